@@ -1,0 +1,75 @@
+#ifndef VORLIN_CONTEXT_H
+#define VORLIN_CONTEXT_H
+
+#include "vorlin_export.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QSharedPointer>
+#include <QtCore/QVariant>
+
+#include <utility>
+
+namespace Vorlin
+{
+
+class AbstractLocalizer;
+class ContextPrivate;
+class RenderContext;
+
+/// The named values a template renders against, in a stack of scopes, with
+/// the settings of one rendering.
+class VORLIN_EXPORT Context
+{
+public:
+    /// How tag libraries are to write media URLs.
+    enum UrlType {
+        AbsoluteUrls,
+        RelativeUrls
+    };
+
+    Context();
+    explicit Context(const QVariantHash &variantHash);
+    Context(const Context &other);
+    Context &operator=(const Context &other);
+    ~Context();
+
+    bool autoEscape() const;
+    void setAutoEscape(bool autoescape);
+
+    QVariant lookup(const QString &str) const;
+
+    void push();
+    void pop();
+
+    void insert(const QString &name, const QVariant &variant);
+    void insert(const QString &name, QObject *object);
+
+    QVariantHash stackHash(int depth) const;
+
+    bool isMutating() const;
+    void setMutating(bool mutating);
+
+    void addExternalMedia(const QString &absolutePart, const QString &relativePart);
+    QList<std::pair<QString, QString>> externalMedia() const;
+    void clearExternalMedia();
+
+    void setUrlType(UrlType type);
+    UrlType urlType() const;
+
+    void setRelativeMediaPath(const QString &relativePath);
+    QString relativeMediaPath() const;
+
+    RenderContext *renderContext() const;
+
+    void setLocalizer(QSharedPointer<AbstractLocalizer> localizer);
+    QSharedPointer<AbstractLocalizer> localizer() const;
+
+private:
+    Q_DECLARE_PRIVATE(Context)
+    ContextPrivate *const d_ptr;
+};
+
+} // namespace Vorlin
+
+#endif

@@ -1,0 +1,60 @@
+#ifndef VORLIN_ENGINE_H
+#define VORLIN_ENGINE_H
+
+#include "vorlin_export.h"
+#include "template.h"
+#include "templateloader.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QSharedPointer>
+#include <QtCore/QStringList>
+
+#include <utility>
+
+namespace Vorlin
+{
+
+class EnginePrivate;
+class TagLibraryInterface;
+
+/// The entry point: compiles templates from text or loads them by name, with
+/// the tag libraries found on its plugin paths.
+class VORLIN_EXPORT Engine : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Engine(QObject *parent = nullptr);
+    ~Engine() override;
+
+    QList<QSharedPointer<AbstractTemplateLoader>> templateLoaders();
+    void addTemplateLoader(QSharedPointer<AbstractTemplateLoader> loader);
+
+    void setPluginPaths(const QStringList &dirs);
+    void addPluginPath(const QString &dir);
+    void removePluginPath(const QString &dir);
+    QStringList pluginPaths() const;
+
+    std::pair<QString, QString> mediaUri(const QString &fileName) const;
+
+    Template loadByName(const QString &name) const;
+    Template newTemplate(const QString &content, const QString &name) const;
+
+    QStringList defaultLibraries() const;
+    void addDefaultLibrary(const QString &libName);
+    void removeDefaultLibrary(const QString &libName);
+
+    void loadDefaultLibraries();
+    /// Throws Exception when no library of that name exists.
+    TagLibraryInterface *loadLibrary(const QString &name);
+
+    void setSmartTrimEnabled(bool enabled);
+    bool smartTrimEnabled() const;
+
+private:
+    Q_DECLARE_PRIVATE(Engine)
+    EnginePrivate *const d_ptr;
+};
+
+} // namespace Vorlin
+
+#endif

@@ -1,0 +1,38 @@
+#ifndef VORLIN_FILTER_H
+#define VORLIN_FILTER_H
+
+#include "vorlin_export.h"
+#include "outputstream.h"
+#include "safestring.h"
+
+#include <QtCore/QVariant>
+
+namespace Vorlin
+{
+
+/// Base class of every filter. A filter escapes markup it builds through
+/// escape()/conditionalEscape(), which use the stream being rendered into.
+class VORLIN_EXPORT Filter
+{
+public:
+    virtual ~Filter();
+
+    virtual QVariant apply(const QVariant &input, const QVariant &argument = {},
+                           bool autoEscape = false) const = 0;
+
+    /// Whether the filter keeps a safe input safe.
+    virtual bool isSafe() const;
+
+    void setStream(OutputStream *stream);
+
+    SafeString escape(const QString &input) const;
+    SafeString escape(const SafeString &input) const;
+    SafeString conditionalEscape(const SafeString &input) const;
+
+private:
+    OutputStream *m_stream = nullptr;
+};
+
+} // namespace Vorlin
+
+#endif

@@ -1,0 +1,45 @@
+#ifndef VORLIN_FILTEREXPRESSION_H
+#define VORLIN_FILTEREXPRESSION_H
+
+#include "vorlin_export.h"
+#include "variable.h"
+
+#include <QtCore/QStringList>
+#include <QtCore/QVariant>
+
+namespace Vorlin
+{
+
+class Context;
+class OutputStream;
+class Parser;
+class FilterExpressionPrivate;
+
+/// A value followed by a chain of filters: value|filter:argument|filter2.
+class VORLIN_EXPORT FilterExpression
+{
+public:
+    FilterExpression();
+    FilterExpression(const QString &varString, Vorlin::Parser *parser);
+    FilterExpression(const FilterExpression &other);
+    FilterExpression &operator=(const FilterExpression &other);
+    ~FilterExpression();
+
+    bool isValid() const;
+    Variable variable() const;
+    QStringList filters() const;
+
+    QVariant resolve(OutputStream *stream, Context *c) const;
+    QVariant resolve(Context *c) const;
+
+    QVariantList toList(Context *c) const;
+    bool isTrue(Context *c) const;
+
+private:
+    Q_DECLARE_PRIVATE(FilterExpression)
+    FilterExpressionPrivate *const d_ptr;
+};
+
+} // namespace Vorlin
+
+#endif

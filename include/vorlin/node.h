@@ -1,0 +1,124 @@
+#ifndef VORLIN_NODE_H
+#define VORLIN_NODE_H
+
+#include "vorlin_export.h"
+#include "filterexpression.h"
+
+#include <QtCore/QList>
+#include <QtCore/QObject>
+#include <QtCore/QStringList>
+
+namespace Vorlin
+{
+
+class Context;
+class Engine;
+class OutputStream;
+class Parser;
+class TemplateImpl;
+
+class NodePrivate;
+class AbstractNodeFactoryPrivate;
+
+/// Base of every node of a compiled template.
+class VORLIN_EXPORT Node : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Node(QObject *parent = nullptr);
+    ~Node() override;
+
+    virtual void render(OutputStream *stream, Context *c) const = 0;
+
+    /// A node that must come before every non-text node of its list.
+    virtual bool mustLead() const;
+
+protected:
+    /// Writes a value the way a variable tag writes it, escaping as the
+    /// context says.
+    void streamValueInContext(OutputStream *stream, const QVariant &input, Context *c) const;
+
+    /// The template this node belongs to, or null.
+    TemplateImpl *containerTemplate() const;
+
+private:
+    Q_DECLARE_PRIVATE(Node)
+    NodePrivate *const d_ptr;
+};
+
+/// An ordered, non-owning list of nodes that knows whether it holds
+/// anything but text.
+class VORLIN_EXPORT NodeList : public QList<Vorlin::Node *>
+{
+public:
+    NodeList();
+    NodeList(const NodeList &list);
+    NodeList &operator=(const NodeList &list);
+    NodeList(const QList<Vorlin::Node *> &list);
+    ~NodeList();
+
+    void append(Vorlin::Node *node);
+    void append(const QList<Vorlin::Node *> &nodeList);
+
+    bool containsNonText() const;
+
+    void render(OutputStream *stream, Context *c) const;
+
+private:
+    bool m_containsNonText;
+};
+
+/// Literal template text.
+class VORLIN_EXPORT TextNode : public Node
+{
+    Q_OBJECT
+public:
+    explicit TextNode(const QString &content, QObject *parent = nullptr);
+
+    void render(OutputStream *stream, Context *c) const override;
+
+private:
+    const QString m_content;
+};
+
+/// The value of a filter expression, as written by {{ ... }}.
+class VORLIN_EXPORT VariableNode : public Node
+{
+    Q_OBJECT
+public:
+    explicit VariableNode(const FilterExpression &fe, QObject *parent = nullptr);
+
+    void render(OutputStream *stream, Context *c) const override;
+
+private:
+    const FilterExpression m_filterExpression;
+};
+
+/// Turns one block tag into a node; tag libraries implement it.
+class VORLIN_EXPORT AbstractNodeFactory : public QObject
+{
+    Q_OBJECT
+public:
+    explicit AbstractNodeFactory(QObject *parent = nullptr);
+    ~AbstractNodeFactory() override;
+
+    /// @p tagContent is the whole tag (name and arguments), trimmed.
+    virtual Node *createNode(const QString &tagContent, Parser *p) const = 0;
+
+    /// Called with the template's engine before the factory is used.
+    virtual void attachEngine(Engine *engine);
+
+    /// Splits a tag's arguments at whitespace, keeping quoted parts whole.
+    Q_INVOKABLE QStringList smartSplit(const QString &str) const;
+
+protected:
+    QList<FilterExpression> getFilterExpressionList(const QStringList &list, Parser *p) const;
+
+private:
+    Q_DECLARE_PRIVATE(AbstractNodeFactory)
+    AbstractNodeFactoryPrivate *const d_ptr;
+};
+
+} // namespace Vorlin
+
+#endif

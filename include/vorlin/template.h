@@ -1,0 +1,56 @@
+#ifndef VORLIN_TEMPLATE_H
+#define VORLIN_TEMPLATE_H
+
+#include "vorlin_export.h"
+#include "node.h"
+
+#include <QtCore/QObject>
+#include <QtCore/QSharedPointer>
+
+namespace Vorlin
+{
+
+class Context;
+class Engine;
+class OutputStream;
+class TemplateImpl;
+class TemplatePrivate;
+
+/// The shared handle through which templates are passed around; null means
+/// no template.
+typedef QSharedPointer<TemplateImpl> Template;
+
+/// A compiled template. Errors of compilation and rendering stop here and
+/// become error() and errorString().
+class VORLIN_EXPORT TemplateImpl : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TemplateImpl(const Engine *engine, QObject *parent = nullptr);
+    TemplateImpl(const Engine *engine, bool smartTrim, QObject *parent = nullptr);
+    ~TemplateImpl() override;
+
+    void setContent(const QString &templateString);
+
+    QString render(Context *c) const;
+    OutputStream *render(OutputStream *stream, Context *c) const;
+
+    NodeList nodeList() const;
+    void setNodeList(const NodeList &list);
+
+    int error() const;
+    QString errorString() const;
+
+    const Engine *engine() const;
+
+private:
+    void setError(int type, const QString &message) const;
+
+    Q_DECLARE_PRIVATE(Template)
+    TemplatePrivate *const d_ptr;
+    friend class Engine;
+};
+
+} // namespace Vorlin
+
+#endif
