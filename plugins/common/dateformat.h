@@ -1,0 +1,28 @@
+#ifndef VORLIN_PLUGINS_DATEFORMAT_H
+#define VORLIN_PLUGINS_DATEFORMAT_H
+
+#include <QtCore/QDateTime>
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+
+#include <optional>
+
+namespace Vorlin
+{
+
+/// Formats @p value with the date-format characters of the template
+/// language (d, D, j, l, N, w, z, W, F, m, M, n, t, L, y, Y, a, A, f, g, G,
+/// h, H, i, s, u, e, O, P, T, Z, c, r, U, E, S, also I and o); a backslash
+/// makes the next character literal, every other character is copied.
+/// Names are English. An invalid value yields an empty string.
+QString formatDateTime(const QDateTime &value, const QString &format);
+
+/// The date/time a template value stands for: a QDateTime, a QDate (at
+/// midnight), a QTime (on 1900-01-01), or a string in ISO 8601 form
+/// ("2008-01-02", "2008-01-02T10:30:00", "2008-01-02 10:30:00.5+02:00",
+/// "10:30"). Values without an offset are local time, as in QDateTime.
+std::optional<QDateTime> toDateTime(const QVariant &value);
+
+} // namespace Vorlin
+
+#endif
