@@ -1,0 +1,127 @@
+#include "commandline.h"
+
+#include <vorlin/qtlocalizer.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTextStream>
+
+#include <cstdio>
+
+namespace Vorlin
+{
+
+namespace
+{
+
+const QString templateDirOption = QStringLiteral("template-dir");
+const QString themeOption = QStringLiteral("theme");
+const QString noAutoescapeOption = QStringLiteral("no-autoescape");
+const QString smartTrimOption = QStringLiteral("smart-trim");
+const QString pluginPathOption = QStringLiteral("plugin-path");
+const QString libraryOption = QStringLiteral("library");
+const QString localeOption = QStringLiteral("locale");
+
+void addSharedOptions(QCommandLineParser &parser)
+{
+    parser.addOptions({
+        {templateDirOption, QStringLiteral("Look templates up in <dir> (repeatable, searched in order)."),
+         QStringLiteral("dir")},
+        {themeOption, QStringLiteral("Theme sub-directory inside every template directory."),
+         QStringLiteral("name")},
+        {noAutoescapeOption, QStringLiteral("Do not HTML-escape values.")},
+        {smartTrimOption, QStringLiteral("Drop the lines of tags that stand alone on their line.")},
+        {pluginPathOption, QStringLiteral("Search <dir> for tag libraries before the default places (repeatable)."),
+         QStringLiteral("dir")},
+        {libraryOption, QStringLiteral("Load the tag library <name> into every template (repeatable)."),
+         QStringLiteral("name")},
+        {localeOption, QStringLiteral("Format and translate for the locale <name>, e.g. de_DE."),
+         QStringLiteral("name")},
+    });
+}
+
+QString ownPluginRoot()
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                           + QStringLiteral(VORLIN_PLUGIN_ROOT_FROM_BIN));
+}
+
+} // namespace
+
+void printError(const QString &message)
+{
+    QTextStream(stderr) << QStringLiteral("vorlin: ") << message << Qt::endl;
+}
+
+void parseArguments(QCommandLineParser &parser, const QStringList &arguments,
+                    const QString &description, const QString &positionalSyntax)
+{
+    parser.setApplicationDescription(description);
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addHelpOption();
+    addSharedOptions(parser);
+    parser.addPositionalArgument(positionalSyntax, QString());
+    if (!parser.parse(arguments))
+        throw UsageError{parser.errorText()};
+    if (parser.isSet(QStringLiteral("help")))
+        parser.showHelp(ExitSuccess);
+}
+
+ToolEngine::ToolEngine(const QCommandLineParser &parser)
+    : m_templateDirs(parser.values(templateDirOption))
+    , m_theme(parser.value(themeOption))
+    , m_autoEscape(!parser.isSet(noAutoescapeOption))
+{
+    // addPluginPath puts a path first: add the defaults, then the user's
+    // paths from last to first so that they are searched in the given order.
+    m_engine.addPluginPath(ownPluginRoot());
+    const QStringList pluginPaths = parser.values(pluginPathOption);
+    for (auto it = pluginPaths.crbegin(); it != pluginPaths.crend(); ++it)
+        m_engine.addPluginPath(*it);
+    for (const QString &library : parser.values(libraryOption))
+        m_engine.addDefaultLibrary(library);
+    m_engine.setSmartTrimEnabled(parser.isSet(smartTrimOption));
+
+    if (parser.isSet(localeOption)) {
+        const QString localeName = parser.value(localeOption);
+        const QLocale locale(localeName);
+        if (locale == QLocale::c() && localeName != QLatin1String("C"))
+            throw UsageError{QStringLiteral("unknown locale '%1'").arg(localeName)};
+        m_localizer = QSharedPointer<AbstractLocalizer>(new QtLocalizer(locale));
+    }
+    m_loader = QSharedPointer<FileSystemTemplateLoader>::create(m_localizer);
+    // A template given as a file path is taken from its own directory.
+    if (!m_templateDirs.isEmpty())
+        m_loader->setTheme(m_theme);
+    m_loader->setTemplateDirs(m_templateDirs);
+    m_engine.addTemplateLoader(m_loader);
+}
+
+Template ToolEngine::load(const QString &nameOrPath)
+{
+    if (!m_templateDirs.isEmpty())
+        return m_engine.loadByName(nameOrPath);
+    const QFileInfo file(nameOrPath);
+    m_loader->setTemplateDirs({file.absolutePath()});
+    return m_engine.loadByName(file.fileName());
+}
+
+Template ToolEngine::compile(const QString &content, const QString &name) const
+{
+    return m_engine.newTemplate(content, name);
+}
+
+QByteArray readInput(const QString &fileName, const QString &what)
+{
+    QFile file;
+    const bool isStdin = fileName == QLatin1String("-");
+    const bool opened = isStdin ? file.open(stdin, QIODevice::ReadOnly)
+                                : (file.setFileName(fileName), file.open(QIODevice::ReadOnly));
+    if (!opened)
+        throw UsageError{QStringLiteral("cannot read %1 '%2': %3").arg(what, fileName, file.errorString())};
+    return file.readAll();
+}
+
+} // namespace Vorlin

@@ -1,0 +1,58 @@
+#include "checkcommand.h"
+#include "commandline.h"
+#include "rendercommand.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QTextStream>
+
+#include <cstdio>
+
+using namespace Vorlin;
+
+namespace
+{
+
+const char usage[] =
+    "Usage: vorlin <command> [options]\n"
+    "\n"
+    "Commands:\n"
+    "  render   Render a template against a JSON context\n"
+    "  check    Compile templates and report the ones that fail\n"
+    "\n"
+    "Run 'vorlin <command> --help' for the options of a command.\n"
+    "  --version  Show the version\n"
+    "  --help     Show this help\n";
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vorlin"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VORLIN_VERSION));
+
+    const QStringList arguments = app.arguments();
+    const QString command = arguments.value(1);
+    // The sub-command's parser sees "vorlin <command>" as its program name.
+    const QStringList commandArguments = arguments.mid(1);
+    try {
+        if (command == QLatin1String("render"))
+            return runRender(commandArguments);
+        if (command == QLatin1String("check"))
+            return runCheck(commandArguments);
+        if (command == QLatin1String("--version") || command == QLatin1String("-v")) {
+            QTextStream(stdout) << QStringLiteral("vorlin %1").arg(QCoreApplication::applicationVersion()) << Qt::endl;
+            return ExitSuccess;
+        }
+        if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+            QTextStream(stdout) << QLatin1String(usage);
+            return ExitSuccess;
+        }
+        if (command.isEmpty())
+            throw UsageError{QStringLiteral("no command given (try vorlin --help)")};
+        throw UsageError{QStringLiteral("unknown command '%1' (try vorlin --help)").arg(command)};
+    } catch (const UsageError &error) {
+        printError(error.message);
+        return ExitUsage;
+    }
+}

@@ -1,0 +1,103 @@
+#include "rendercommand.h"
+
+#include "commandline.h"
+#include "jsoncontext.h"
+
+#include <vorlin/context.h>
+
+#include <QtCore/QFile>
+#include <QtCore/QSaveFile>
+
+namespace Vorlin
+{
+
+namespace
+{
+
+const QString contextOption = QStringLiteral("context");
+const QString setOption = QStringLiteral("set");
+const QString outputOption = QStringLiteral("output");
+
+QVariantHash contextValues(const QCommandLineParser &parser)
+{
+    QVariantHash values;
+    if (parser.isSet(contextOption)) {
+        const QString fileName = parser.value(contextOption);
+        const JsonResult result = contextFromJson(readInput(fileName, QStringLiteral("context file")));
+        if (!result.error.isEmpty())
+            throw UsageError{QStringLiteral("%1: %2").arg(fileName, result.error)};
+        values = result.value.toHash();
+    }
+    for (const QString &assignment : parser.values(setOption)) {
+        const qsizetype equals = assignment.indexOf(QLatin1Char('='));
+        const QString name = assignment.left(equals);
+        if (equals <= 0)
+            throw UsageError{QStringLiteral("--set expects NAME=JSON, got '%1'").arg(assignment)};
+        const JsonResult result = valueFromJson(assignment.mid(equals + 1).toUtf8());
+        if (!result.error.isEmpty())
+            throw UsageError{QStringLiteral("--set %1: %2").arg(name, result.error)};
+        values.insert(name, result.value);
+    }
+    return values;
+}
+
+void writeOutput(const QString &fileName, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    if (fileName.isEmpty() || fileName == QLatin1String("-")) {
+        QFile out;
+        if (out.open(stdout, QIODevice::WriteOnly) && out.write(bytes) == bytes.size())
+            return;
+        throw UsageError{QStringLiteral("cannot write to standard output: %1").arg(out.errorString())};
+    }
+    QSaveFile out(fileName);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        throw UsageError{QStringLiteral("cannot write output file '%1': %2").arg(fileName, out.errorString())};
+}
+
+} // namespace
+
+int runRender(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.addOptions({
+        {contextOption, QStringLiteral("Read the context from the JSON object in <file> (- for standard input)."),
+         QStringLiteral("file")},
+        {setOption, QStringLiteral("Add or replace one context value (repeatable, applied after --context)."),
+         QStringLiteral("name=json")},
+        {outputOption, QStringLiteral("Write the result to <file> instead of standard output."),
+         QStringLiteral("file")},
+    });
+    parseArguments(parser, arguments, QStringLiteral("Renders a template against a JSON context."),
+                   QStringLiteral("TEMPLATE"));
+
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 1)
+        throw UsageError{QStringLiteral("render expects exactly one TEMPLATE (see vorlin render --help)")};
+    const QString templateName = positional.first();
+    if (templateName == QLatin1String("-") && parser.value(contextOption) == QLatin1String("-"))
+        throw UsageError{QStringLiteral("the template and the context cannot both come from standard input")};
+
+    Context context(contextValues(parser));
+    ToolEngine engine(parser);
+    context.setAutoEscape(engine.autoEscape());
+    if (engine.localizer())
+        context.setLocalizer(engine.localizer());
+
+    const Template t = templateName == QLatin1String("-")
+        ? engine.compile(QString::fromUtf8(readInput(templateName, QStringLiteral("template"))), templateName)
+        : engine.load(templateName);
+    if (t->error() != 0) {
+        printError(QStringLiteral("%1: %2").arg(templateName, t->errorString()));
+        return ExitTemplateFailed;
+    }
+    const QString output = t->render(&context);
+    if (t->error() != 0) {
+        printError(QStringLiteral("%1: %2").arg(templateName, t->errorString()));
+        return ExitTemplateFailed;
+    }
+    writeOutput(parser.value(outputOption), output);
+    return ExitSuccess;
+}
+
+} // namespace Vorlin
