@@ -1,0 +1,6 @@
+#include "fuzz_template.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    return Vorlin::Fuzz::compileAndRender(data, size, true);
+}

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang and runs each for SECONDS (default 60).
+# Usage: scripts/fuzz.sh [SECONDS] [TARGET...]
+# Crashes, leaks, sanitizer reports and slow inputs (over 10 s) fail the run;
+# the failing input is left in build-fuzz/findings/TARGET/.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build-fuzz"
+seconds=${1:-60}
+shift || true
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_template fuzz_template_smarttrim fuzz_filterexpression fuzz_smartsplit fuzz_jsoncontext)
+
+"$root/scripts/install-deps.sh"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DVORLIN_FUZZ=ON \
+    -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >/dev/null
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_odr_violation=0"
+export LSAN_OPTIONS="suppressions=$root/.ci/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export QT_PLUGIN_PATH="$build/lib/vorlin/plugins"
+
+status=0
+for target in "${targets[@]}"; do
+    corpus="$build/corpus/$target"
+    findings="$build/findings/$target"
+    mkdir -p "$corpus" "$findings"
+    echo "== $target for ${seconds}s"
+    if ! "$build/bin/$target" "$corpus" "$root/fuzz/corpus/$target" \
+            -dict="$root/fuzz/vorlin.dict" -max_total_time="$seconds" -timeout=10 \
+            -rss_limit_mb=4096 -max_len=4096 -artifact_prefix="$findings/" -print_final_stats=1 \
+            2>"$findings/log.txt"; then
+        tail -n 60 "$findings/log.txt"
+        echo "$target: finding saved in $findings"
+        status=1
+    else
+        grep -E '^stat::number_of_executed_units' "$findings/log.txt" || true
+    fi
+done
+exit $status
