@@ -49,6 +49,7 @@ private:
     Q_DECLARE_PRIVATE(Template)
     TemplatePrivate *const d_ptr;
     friend class Engine;
+    friend class TemplatePrivate;
 };
 
 } // namespace Vorlin

@@ -1,0 +1,5 @@
+#include "templateloader.h"
+
+using namespace Vorlin;
+
+AbstractTemplateLoader::~AbstractTemplateLoader() = default;

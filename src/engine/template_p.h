@@ -1,0 +1,57 @@
+#ifndef VORLIN_TEMPLATE_P_H
+#define VORLIN_TEMPLATE_P_H
+
+#include "engine.h"
+#include "exception.h"
+#include "template.h"
+
+#include <QtCore/QPointer>
+
+namespace Vorlin
+{
+
+class TemplatePrivate
+{
+public:
+    TemplatePrivate(const Engine *engine, bool smartTrim, TemplateImpl *t)
+        : q_ptr(t)
+        , m_smartTrim(smartTrim)
+        , m_engine(engine)
+    {
+    }
+
+    /// A template that is not compiled and reports why.
+    static Template errorTemplate(const Engine *engine, const QString &name, int code, const QString &message)
+    {
+        Template t(new TemplateImpl(engine));
+        t->setObjectName(name);
+        t->setError(code, message);
+        return t;
+    }
+
+    Q_DECLARE_PUBLIC(TemplateImpl)
+    TemplateImpl *const q_ptr;
+
+    int m_error = ErrNone;
+    QString m_errorString;
+    NodeList m_nodeList;
+    const bool m_smartTrim;
+    // Guarded: templates must not keep their engine alive, nor dangle after it.
+    QPointer<const Engine> m_engine;
+};
+
+/// What loaders hand out for a text: the engine's compilation, or, with no
+/// engine to compile with, a template that reports exactly that.
+inline Template compileTemplate(const Engine *engine, const QString &content, const QString &name)
+{
+    if (engine)
+        return engine->newTemplate(content, name);
+    Template t(new TemplateImpl(nullptr));
+    t->setObjectName(name);
+    t->setContent(content);
+    return t;
+}
+
+} // namespace Vorlin
+
+#endif
