@@ -3,6 +3,7 @@
 
 #include "vorlin_export.h"
 
+#include <QtCore/QDebug>
 #include <QtCore/QMetaType>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -34,6 +35,9 @@ public:
     public:
         explicit NestedString(SafeString *safeString);
         NestedString(const QString &content, SafeString *safeString);
+        NestedString(const NestedString &other) = default;
+        /// Takes the text only: the owner stays the one this string belongs to.
+        NestedString &operator=(const NestedString &other);
 
         SafeString &append(const SafeString &str);
         SafeString &append(const QString &str);
@@ -156,6 +160,9 @@ private:
     Safety m_safety;
     bool m_needsEscape;
 };
+
+/// Writes the text, so SafeStrings in QVariants show up in debug output.
+VORLIN_EXPORT QDebug operator<<(QDebug debug, const SafeString &safeString);
 
 } // namespace Vorlin
 

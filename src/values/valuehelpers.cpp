@@ -1,0 +1,197 @@
+#include "valuehelpers.h"
+
+#include "metatype.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QObject>
+#include <QtCore/QTime>
+
+namespace Vorlin
+{
+
+namespace
+{
+
+// The value as T: read in place when the variant holds a T, converted otherwise.
+template<typename T>
+T valueAs(const QVariant &variant)
+{
+    if (variant.metaType() == QMetaType::fromType<T>())
+        return *static_cast<const T *>(variant.constData());
+    T result{};
+    QMetaType::convert(variant.metaType(), variant.constData(), QMetaType::fromType<T>(), &result);
+    return result;
+}
+
+bool objectIsTrue(const QObject *object)
+{
+    if (!object)
+        return false;
+    const QVariant truth = object->property("__true__");
+    return truth.isValid() ? truth.toBool() : true;
+}
+
+bool holdsSafeString(const QVariant &variant)
+{
+    return variant.metaType() == QMetaType::fromType<SafeString>();
+}
+
+bool holdsEnum(const QVariant &variant)
+{
+    return variant.metaType() == QMetaType::fromType<MetaEnumVariable>();
+}
+
+bool sameEnumValue(const MetaEnumVariable &first, const MetaEnumVariable &second)
+{
+    // Both come from the same meta-object exactly when the strings are the same.
+    return first.enumerator.scope() == second.enumerator.scope()
+        && first.enumerator.name() == second.enumerator.name()
+        && first.value == second.value;
+}
+
+bool enumEqualsVariant(const MetaEnumVariable &enumVariable, const QVariant &other)
+{
+    if (holdsEnum(other))
+        return sameEnumValue(enumVariable, other.value<MetaEnumVariable>());
+    if (other.metaType().id() == QMetaType::Int)
+        return enumVariable.value == other.toInt();
+    return false;
+}
+
+} // namespace
+
+QString unescapeStringLiteral(const QString &input)
+{
+    QString text = input.mid(1, input.size() - 2);
+    text.replace(QLatin1String("\\'"), QLatin1String("'"));
+    text.replace(QLatin1String("\\\""), QLatin1String("\""));
+    text.replace(QLatin1String("\\\\"), QLatin1String("\\"));
+    return text;
+}
+
+bool variantIsTrue(const QVariant &variant)
+{
+    if (!variant.isValid())
+        return false;
+
+    // Any pointer to a QObject subclass counts as a QObject *.
+    if (variant.metaType().flags() & QMetaType::PointerToQObject)
+        return objectIsTrue(variant.value<QObject *>());
+
+    switch (variant.metaType().id()) {
+    case QMetaType::Bool:
+        return valueAs<bool>(variant);
+    case QMetaType::Int:
+        return valueAs<int>(variant) > 0;
+    case QMetaType::UInt:
+        return valueAs<uint>(variant) != 0;
+    case QMetaType::LongLong:
+        return valueAs<qlonglong>(variant) > 0;
+    case QMetaType::ULongLong:
+        return valueAs<qulonglong>(variant) != 0;
+    case QMetaType::Double:
+        return valueAs<double>(variant) > 0.0;
+    case QMetaType::Float:
+        return valueAs<float>(variant) > 0.0f;
+    case QMetaType::Char:
+        return valueAs<char>(variant) != 0;
+    case QMetaType::QVariantList:
+        return !valueAs<QVariantList>(variant).isEmpty();
+    case QMetaType::QVariantHash:
+        return !valueAs<QVariantHash>(variant).isEmpty();
+    default:
+        return !getSafeString(variant).string().isEmpty();
+    }
+}
+
+SafeString getSafeString(const QVariant &input)
+{
+    if (holdsSafeString(input))
+        return *static_cast<const SafeString *>(input.constData());
+    return SafeString(valueAs<QString>(input), SafeString::NotSafe);
+}
+
+SafeString markSafe(const SafeString &input)
+{
+    SafeString result = input;
+    result.setSafety(SafeString::Safe);
+    return result;
+}
+
+SafeString markForEscaping(const SafeString &input)
+{
+    SafeString result = input;
+    if (!input.isSafe())
+        result.setNeedsEscape(true);
+    return result;
+}
+
+bool isSafeString(const QVariant &input)
+{
+    return holdsSafeString(input) || input.metaType().id() == QMetaType::QString;
+}
+
+bool supportedOutputType(const QVariant &input)
+{
+    static const QList<QMetaType> outputTypes = {
+        QMetaType::fromType<SafeString>(), QMetaType::fromType<QString>(),
+        QMetaType::fromType<bool>(),       QMetaType::fromType<int>(),
+        QMetaType::fromType<double>(),     QMetaType::fromType<float>(),
+        QMetaType::fromType<QDate>(),      QMetaType::fromType<QTime>(),
+        QMetaType::fromType<QDateTime>(),
+    };
+    return outputTypes.contains(input.metaType());
+}
+
+bool equals(const QVariant &first, const QVariant &second)
+{
+    if (holdsSafeString(first)) {
+        if (holdsSafeString(second) || second.metaType().id() == QMetaType::QString)
+            return getSafeString(first) == getSafeString(second);
+        return false;
+    }
+    if (first.metaType().id() == QMetaType::QString && holdsSafeString(second))
+        return getSafeString(second) == first.toString();
+
+    if (holdsEnum(first))
+        return enumEqualsVariant(first.value<MetaEnumVariable>(), second);
+    if (holdsEnum(second))
+        return first.metaType().id() == QMetaType::Int
+            && enumEqualsVariant(second.value<MetaEnumVariable>(), first);
+
+    return first == second;
+}
+
+SafeString toString(const QVariantList &input)
+{
+    QString output = QStringLiteral("[");
+    for (qsizetype i = 0; i < input.size(); ++i) {
+        const QVariant &item = input.at(i);
+        if (isSafeString(item)) {
+            output += QLatin1String("u'") + getSafeString(item).string() + QLatin1Char('\'');
+        } else {
+            switch (item.metaType().id()) {
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::Double:
+            case QMetaType::Float:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+                output += item.toString();
+                break;
+            case QMetaType::QVariantList:
+                output += toString(item.toList()).string();
+                break;
+            default:
+                break;
+            }
+        }
+        if (i + 1 < input.size())
+            output += QLatin1String(", ");
+    }
+    output += QLatin1Char(']');
+    return SafeString(output, SafeString::NotSafe);
+}
+
+} // namespace Vorlin
