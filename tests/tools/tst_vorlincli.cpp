@@ -1,0 +1,248 @@
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+
+using Files = QMap<QString, QString>;
+
+class TestVorlinCli : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void render_data();
+    void render();
+    void errors_data();
+    void errors();
+    void outputFile();
+    void failedRenderWritesNoOutput();
+    void check_data();
+    void check();
+    void versionAndHelp_data();
+    void versionAndHelp();
+
+private:
+    struct Result {
+        int exitCode = -1;
+        QString out;
+        QString err;
+    };
+    // Writes the files into a fresh directory and runs the tool there.
+    Result run(const QStringList &arguments, const Files &files = {}, const QByteArray &input = {});
+
+    QScopedPointer<QTemporaryDir> m_dir;
+};
+
+TestVorlinCli::Result TestVorlinCli::run(const QStringList &arguments, const Files &files, const QByteArray &input)
+{
+    m_dir.reset(new QTemporaryDir);
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        const QString path = m_dir->filePath(it.key());
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(path));
+        f.write(it.value().toUtf8());
+    }
+    QProcess process;
+    process.setWorkingDirectory(m_dir->path());
+    process.start(QStringLiteral(VORLIN_TOOL), arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(30000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+void TestVorlinCli::render_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Files>("files");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("expected");
+
+    const QString t = QStringLiteral("t.html");
+    QTest::newRow("set a string") << QStringList{u"render"_qs, t, u"--set"_qs, u"who=\"Ada\""_qs}
+                                  << Files{{t, u"Hello {{ who }}"_qs}} << QByteArray() << u"Hello Ada"_qs;
+    QTest::newRow("autoescape") << QStringList{u"render"_qs, t, u"--set"_qs, u"v=\"<b>&\""_qs}
+                                << Files{{t, u"{{ v }}"_qs}} << QByteArray() << u"&lt;b&gt;&amp;"_qs;
+    QTest::newRow("no autoescape") << QStringList{u"render"_qs, u"--no-autoescape"_qs, t, u"--set"_qs, u"v=\"<b>\""_qs}
+                                   << Files{{t, u"{{ v }}"_qs}} << QByteArray() << u"<b>"_qs;
+    QTest::newRow("nested context") << QStringList{u"render"_qs, t, u"--context"_qs, u"c.json"_qs}
+                                    << Files{{t, u"{{ a.b.1.c }}/{{ a.list.size }}"_qs},
+                                             {u"c.json"_qs, u"{\"a\": {\"b\": [0, {\"c\": \"deep\"}], \"list\": [1, 2, 3]}}"_qs}}
+                                    << QByteArray() << u"deep/3"_qs;
+    QTest::newRow("numbers") << QStringList{u"render"_qs, t, u"--context"_qs, u"c.json"_qs}
+                             << Files{{t, u"{{ big }} {{ int }} {{ real }} [{{ nothing }}] {{ yes }}"_qs},
+                                      {u"c.json"_qs, u"{\"big\": 9007199254740993, \"int\": -12, \"real\": 1.5, \"nothing\": null, \"yes\": true}"_qs}}
+                             << QByteArray() << u"9007199254740993 -12 1.5 [] true"_qs;
+    QTest::newRow("unicode") << QStringList{u"render"_qs, t, u"--context"_qs, u"c.json"_qs}
+                             << Files{{t, u"é {{ s }}"_qs}, {u"c.json"_qs, u"{\"s\": \"\\u00fc\\ud83d\\ude00 ü\"}"_qs}}
+                             << QByteArray() << u"é ü😀 ü"_qs;
+    QTest::newRow("set replaces context") << QStringList{u"render"_qs, t, u"--context"_qs, u"c.json"_qs, u"--set"_qs, u"x=2"_qs}
+                                          << Files{{t, u"{{ x }}"_qs}, {u"c.json"_qs, u"{\"x\": 1}"_qs}}
+                                          << QByteArray() << u"2"_qs;
+    QTest::newRow("context from stdin") << QStringList{u"render"_qs, t, u"--context"_qs, u"-"_qs}
+                                        << Files{{t, u"{{ x }}"_qs}} << QByteArray("{\"x\": \"in\"}") << u"in"_qs;
+    QTest::newRow("template from stdin") << QStringList{u"render"_qs, u"-"_qs, u"--set"_qs, u"x=3"_qs}
+                                         << Files{} << QByteArray("x={{ x }}") << u"x=3"_qs;
+    QTest::newRow("template dirs and theme")
+        << QStringList{u"render"_qs, u"--template-dir"_qs, u"a"_qs, u"--template-dir"_qs, u"b"_qs, u"--theme"_qs, u"dark"_qs, u"page"_qs}
+        << Files{{u"b/dark/page"_qs, u"from b"_qs}, {u"a/page"_qs, u"outside the theme"_qs}} << QByteArray() << u"from b"_qs;
+    QTest::newRow("first template dir wins")
+        << QStringList{u"render"_qs, u"--template-dir"_qs, u"a"_qs, u"--template-dir"_qs, u"b"_qs, u"page"_qs}
+        << Files{{u"a/page"_qs, u"from a"_qs}, {u"b/page"_qs, u"from b"_qs}} << QByteArray() << u"from a"_qs;
+    QTest::newRow("smart trim") << QStringList{u"render"_qs, u"--smart-trim"_qs, t}
+                                << Files{{t, u"a\n  {# note #}\nb"_qs}} << QByteArray() << u"a\nb"_qs;
+    QTest::newRow("no smart trim") << QStringList{u"render"_qs, t}
+                                   << Files{{t, u"a\n  {# note #}\nb"_qs}} << QByteArray() << u"a\n  \nb"_qs;
+    QTest::newRow("locale") << QStringList{u"render"_qs, u"--locale"_qs, u"de_DE"_qs, t}
+                            << Files{{t, u"{{ _(1234.5) }}"_qs}} << QByteArray() << u"1.234,50"_qs;
+    QTest::newRow("include sibling") << QStringList{u"render"_qs, u"sub/t.html"_qs, u"--set"_qs, u"x=\"<x>\""_qs}
+                                     << Files{{u"sub/t.html"_qs, u"[{% include \"part.html\" %}]"_qs},
+                                              {u"sub/part.html"_qs, u"part {{ x }}"_qs}}
+                                     << QByteArray() << u"[part &lt;x&gt;]"_qs;
+}
+
+void TestVorlinCli::render()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(Files, files);
+    QFETCH(QByteArray, input);
+    QFETCH(QString, expected);
+
+    const Result result = run(arguments, files, input);
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.out, expected);
+    QCOMPARE(result.exitCode, 0);
+}
+
+void TestVorlinCli::errors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Files>("files");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+
+    const QString t = QStringLiteral("t.html");
+    const Files plain{{t, u"x"_qs}};
+    QTest::newRow("no command") << QStringList{} << Files{} << 2 << u"vorlin: no command given"_qs;
+    QTest::newRow("unknown command") << QStringList{u"draw"_qs} << Files{} << 2 << u"vorlin: unknown command 'draw'"_qs;
+    QTest::newRow("unknown option") << QStringList{u"render"_qs, u"--colour"_qs, t} << plain << 2 << u"vorlin: Unknown option 'colour'"_qs;
+    QTest::newRow("no template") << QStringList{u"render"_qs} << plain << 2 << u"exactly one TEMPLATE"_qs;
+    QTest::newRow("missing context file") << QStringList{u"render"_qs, t, u"--context"_qs, u"nope.json"_qs} << plain << 2
+                                          << u"vorlin: cannot read context file 'nope.json'"_qs;
+    QTest::newRow("malformed json") << QStringList{u"render"_qs, t, u"--context"_qs, u"c.json"_qs}
+                                    << Files{{t, u"x"_qs}, {u"c.json"_qs, u"{\n  \"a\": [1,\n  ]\n}"_qs}} << 2
+                                    << u"vorlin: c.json: malformed JSON at line 3, column"_qs;
+    QTest::newRow("top level not an object") << QStringList{u"render"_qs, t, u"--context"_qs, u"c.json"_qs}
+                                             << Files{{t, u"x"_qs}, {u"c.json"_qs, u"[1, 2]"_qs}} << 2
+                                             << u"vorlin: c.json: the top level of the JSON document is not an object"_qs;
+    QTest::newRow("set without value") << QStringList{u"render"_qs, t, u"--set"_qs, u"name"_qs} << plain << 2
+                                       << u"vorlin: --set expects NAME=JSON, got 'name'"_qs;
+    QTest::newRow("set with bad json") << QStringList{u"render"_qs, t, u"--set"_qs, u"name={"_qs} << plain << 2
+                                       << u"vorlin: --set name: malformed JSON at line 1"_qs;
+    QTest::newRow("unknown locale") << QStringList{u"render"_qs, u"--locale"_qs, u"xx_nowhere"_qs, t} << plain << 2
+                                    << u"vorlin: unknown locale 'xx_nowhere'"_qs;
+    QTest::newRow("both from stdin") << QStringList{u"render"_qs, u"-"_qs, u"--context"_qs, u"-"_qs} << Files{} << 2
+                                     << u"cannot both come from standard input"_qs;
+    QTest::newRow("compile error") << QStringList{u"render"_qs, t} << Files{{t, u"a\n{% nosuchtag %}"_qs}} << 1
+                                   << u"vorlin: t.html: Invalid block tag on line 1: 'nosuchtag''"_qs;
+    QTest::newRow("unclosed tag") << QStringList{u"render"_qs, t} << Files{{t, u"{% if x %}"_qs}} << 1
+                                  << u"vorlin: t.html: Unclosed tag in template t.html"_qs;
+    QTest::newRow("missing template") << QStringList{u"render"_qs, u"--template-dir"_qs, u"."_qs, u"nope.html"_qs} << Files{} << 1
+                                      << u"vorlin: nope.html: Template not found, nope.html"_qs;
+}
+
+void TestVorlinCli::errors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(Files, files);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+
+    const Result result = run(arguments, files);
+    QVERIFY2(result.err.startsWith(message) || result.err.contains(message), qPrintable(result.err));
+    QCOMPARE(result.err.count(QLatin1Char('\n')), 1);
+    QCOMPARE(result.out, QString());
+    QCOMPARE(result.exitCode, exitCode);
+}
+
+void TestVorlinCli::outputFile()
+{
+    const Result result = run({u"render"_qs, u"t.html"_qs, u"--output"_qs, u"out.html"_qs, u"--set"_qs, u"x=\"é\""_qs},
+                              {{u"t.html"_qs, u"<{{ x }}>"_qs}});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, QString());
+    QFile out(m_dir->filePath(u"out.html"_qs));
+    QVERIFY(out.open(QIODevice::ReadOnly));
+    QCOMPARE(out.readAll(), QStringLiteral("<é>").toUtf8()); // UTF-8, no newline added
+}
+
+void TestVorlinCli::failedRenderWritesNoOutput()
+{
+    const Result result = run({u"render"_qs, u"t.html"_qs, u"--output"_qs, u"out.html"_qs},
+                              {{u"t.html"_qs, u"{% nosuchtag %}"_qs}});
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY(!QFile::exists(m_dir->filePath(u"out.html"_qs)));
+}
+
+void TestVorlinCli::check_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Files>("files");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("expected");
+
+    const Files tree{{u"t/good.html"_qs, u"{{ x }}"_qs},
+                     {u"t/sub/bad.html"_qs, u"{% nosuchtag %}"_qs},
+                     {u"t/sub/fine.txt"_qs, u"text"_qs},
+                     {u"t/.hidden"_qs, u"{% broken"_qs},
+                     {u"t/.git/config"_qs, u"{% nosuchtag %}"_qs}};
+    QTest::newRow("whole tree") << QStringList{u"check"_qs, u"--template-dir"_qs, u"t"_qs} << tree << 1
+                                << u"sub/bad.html: Invalid block tag on line 0: 'nosuchtag''. Did you forget to register or load this tag?\n"
+                                   "3 templates, 1 failed\n"_qs;
+    QTest::newRow("named templates") << QStringList{u"check"_qs, u"--template-dir"_qs, u"t"_qs, u"good.html"_qs, u"sub/fine.txt"_qs}
+                                     << tree << 0 << u"2 templates, 0 failed\n"_qs;
+    QTest::newRow("file paths") << QStringList{u"check"_qs, u"t/good.html"_qs, u"t/missing.html"_qs} << tree << 1
+                                << u"t/missing.html: Template not found, missing.html\n2 templates, 1 failed\n"_qs;
+}
+
+void TestVorlinCli::check()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(Files, files);
+    QFETCH(int, exitCode);
+    QFETCH(QString, expected);
+
+    const Result result = run(arguments, files);
+    QCOMPARE(result.out, expected);
+    QCOMPARE(result.exitCode, exitCode);
+}
+
+void TestVorlinCli::versionAndHelp_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("version") << QStringList{u"--version"_qs} << u"vorlin 0."_qs;
+    QTest::newRow("help") << QStringList{u"--help"_qs} << u"Usage: vorlin <command>"_qs;
+    QTest::newRow("render help") << QStringList{u"render"_qs, u"--help"_qs} << u"--context <file>"_qs;
+    QTest::newRow("check help") << QStringList{u"check"_qs, u"--help"_qs} << u"--template-dir <dir>"_qs;
+}
+
+void TestVorlinCli::versionAndHelp()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, expected);
+
+    const Result result = run(arguments);
+    QVERIFY2(result.out.contains(expected), qPrintable(result.out));
+    QCOMPARE(result.exitCode, 0);
+}
+
+QTEST_GUILESS_MAIN(TestVorlinCli)
+#include "tst_vorlincli.moc"
