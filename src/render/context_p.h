@@ -1,0 +1,33 @@
+#ifndef VORLIN_CONTEXT_P_H
+#define VORLIN_CONTEXT_P_H
+
+#include "context.h"
+#include "localizer.h"
+#include "rendercontext.h"
+
+namespace Vorlin
+{
+
+class ContextPrivate
+{
+public:
+    explicit ContextPrivate(Context *context);
+    ~ContextPrivate();
+
+    Context *q_ptr;
+    /// Position 0 is the innermost scope.
+    QList<QVariantHash> m_scopes;
+    bool m_autoescape = true;
+    bool m_mutating = false;
+    QList<std::pair<QString, QString>> m_externalMedia;
+    Context::UrlType m_urlType = Context::AbsoluteUrls;
+    QString m_relativeMediaPath;
+    RenderContext *const m_renderContext;
+    QSharedPointer<AbstractLocalizer> m_localizer;
+
+    Q_DECLARE_PUBLIC(Context)
+};
+
+} // namespace Vorlin
+
+#endif

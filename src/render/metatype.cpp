@@ -1,0 +1,186 @@
+#include "metatype.h"
+
+#include "customtyperegistry_p.h"
+
+#include <QtCore/QAssociativeIterable>
+#include <QtCore/QMetaProperty>
+#include <QtCore/QObject>
+#include <QtCore/QSequentialIterable>
+
+namespace Vorlin
+{
+
+bool MetaEnumVariable::operator==(const MetaEnumVariable &other) const
+{
+    // The same meta-object enumeration hands out the same name strings.
+    return enumerator.scope() == other.enumerator.scope()
+            && enumerator.name() == other.enumerator.name()
+            && value == other.value;
+}
+
+namespace
+{
+
+QVariant enumVariable(const QMetaEnum &enumerator, int value)
+{
+    return QVariant::fromValue(MetaEnumVariable(enumerator, value));
+}
+
+QVariant propertyValue(const QMetaProperty &metaProperty, const QVariant &value)
+{
+    if (metaProperty.isEnumType())
+        return enumVariable(metaProperty.enumerator(), value.toInt());
+    return value;
+}
+
+// An enumeration by its name (the whole enumeration) or one of its keys.
+QVariant lookupEnumerator(const QMetaObject *metaObject, const QString &property)
+{
+    const QByteArray key = property.toLatin1();
+    for (int i = 0; i < metaObject->enumeratorCount(); ++i) {
+        const QMetaEnum enumerator = metaObject->enumerator(i);
+        if (QLatin1String(enumerator.name()) == property)
+            return enumVariable(enumerator, -1);
+        const int value = enumerator.keyToValue(key.constData());
+        if (value >= 0)
+            return enumVariable(enumerator, value);
+    }
+    return {};
+}
+
+QVariant lookupObject(const QVariant &object, const QString &property)
+{
+    const QObject *target = object.typeId() == QMetaType::QObjectStar
+            ? object.value<QObject *>()
+            : qvariant_cast<QObject *>(object);
+    if (!target)
+        return {};
+
+    if (property == QLatin1String("objectName"))
+        return target->objectName();
+
+    if (property == QLatin1String("children")) {
+        const QObjectList children = target->children();
+        if (children.isEmpty())
+            return {};
+        QVariantList result;
+        result.reserve(children.size());
+        for (QObject *child : children)
+            result.append(QVariant::fromValue(child));
+        return result;
+    }
+
+    const QMetaObject *metaObject = target->metaObject();
+    const QByteArray name = property.toUtf8();
+    for (int i = 0; i < metaObject->propertyCount(); ++i) {
+        const QMetaProperty metaProperty = metaObject->property(i);
+        if (name == metaProperty.name())
+            return propertyValue(metaProperty, metaProperty.read(target));
+    }
+
+    const QVariant enumerator = lookupEnumerator(metaObject, property);
+    if (enumerator.isValid())
+        return enumerator;
+
+    return target->property(name.constData());
+}
+
+QVariant lookupSequence(const QVariant &object, const QString &property)
+{
+    const QSequentialIterable iterable = object.value<QSequentialIterable>();
+    const qsizetype size = iterable.size();
+
+    if (property == QLatin1String("size") || property == QLatin1String("count"))
+        return static_cast<int>(size);
+
+    bool ok = false;
+    const int index = property.toInt(&ok);
+    if (!ok || index < 0 || index >= size)
+        return {};
+    return iterable.at(index);
+}
+
+QVariant lookupAssociative(const QVariant &object, const QString &property)
+{
+    const QAssociativeIterable iterable = object.value<QAssociativeIterable>();
+
+    const auto found = iterable.find(QVariant(property));
+    if (found != iterable.end())
+        return found.value();
+
+    if (property == QLatin1String("items")) {
+        QVariantList items;
+        for (auto it = iterable.begin(); it != iterable.end(); ++it)
+            items.append(QVariant(QVariantList{it.key(), it.value()}));
+        return items;
+    }
+    if (property == QLatin1String("keys")) {
+        QVariantList keys;
+        for (auto it = iterable.begin(); it != iterable.end(); ++it)
+            keys.append(it.key());
+        return keys;
+    }
+    if (property == QLatin1String("values")) {
+        QVariantList values;
+        for (auto it = iterable.begin(); it != iterable.end(); ++it)
+            values.append(it.value());
+        return values;
+    }
+    if (property == QLatin1String("count") || property == QLatin1String("size"))
+        return static_cast<int>(iterable.size());
+    return {};
+}
+
+QVariant lookupGadget(const QVariant &object, const QString &property)
+{
+    const QMetaType type = object.metaType();
+    const QMetaObject *metaObject = type.metaObject();
+    if (!metaObject || !(type.flags() & QMetaType::IsGadget))
+        return {};
+
+    const int index = metaObject->indexOfProperty(property.toUtf8().constData());
+    if (index >= 0) {
+        const QMetaProperty metaProperty = metaObject->property(index);
+        return propertyValue(metaProperty, metaProperty.readOnGadget(object.constData()));
+    }
+    return lookupEnumerator(metaObject, property);
+}
+
+} // namespace
+
+QVariant MetaType::lookup(const QVariant &object, const QString &property)
+{
+    if (object.canConvert<QObject *>())
+        return lookupObject(object, property);
+    if (object.canConvert<QVariantList>())
+        return lookupSequence(object, property);
+    if (object.canConvert<QVariantHash>())
+        return lookupAssociative(object, property);
+
+    const QVariant gadgetResult = lookupGadget(object, property);
+    if (gadgetResult.isValid())
+        return gadgetResult;
+    return CustomTypeRegistry::instance().lookup(object, property);
+}
+
+void MetaType::registerLookUpOperator(int id, LookUpOperator op)
+{
+    CustomTypeRegistry::instance().registerLookUpOperator(id, op);
+}
+
+bool MetaType::lookupAlreadyRegistered(int id)
+{
+    return CustomTypeRegistry::instance().lookupAlreadyRegistered(id);
+}
+
+void MetaType::internalLock()
+{
+    CustomTypeRegistry::instance().lock();
+}
+
+void MetaType::internalUnlock()
+{
+    CustomTypeRegistry::instance().unlock();
+}
+
+} // namespace Vorlin
