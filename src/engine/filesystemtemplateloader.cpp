@@ -1,0 +1,186 @@
+#include "templateloader.h"
+
+#include "exception.h"
+#include "localizer.h"
+#include "nulllocalizer.h"
+#include "template_p.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QStringDecoder>
+
+#include <optional>
+
+using namespace Vorlin;
+
+namespace
+{
+
+/// A template or media file found under a template directory.
+struct FoundFile {
+    QString templateDir;
+    QString candidate;
+    QString canonicalPath;
+};
+
+bool liesInside(const QString &canonicalFile, const QString &canonicalDir)
+{
+    // A directory that cannot be resolved contains nothing.
+    if (canonicalFile.isEmpty() || canonicalDir.isEmpty())
+        return false;
+    const QString prefix = canonicalDir.endsWith(QLatin1Char('/')) ? canonicalDir : canonicalDir + QLatin1Char('/');
+    return canonicalFile.startsWith(prefix);
+}
+
+} // namespace
+
+namespace Vorlin
+{
+
+class FileSystemTemplateLoaderPrivate
+{
+public:
+    FileSystemTemplateLoaderPrivate(FileSystemTemplateLoader *loader, QSharedPointer<AbstractLocalizer> localizer)
+        : q_ptr(loader)
+        , m_localizer(localizer ? localizer : QSharedPointer<AbstractLocalizer>(new NullLocalizer))
+    {
+    }
+
+    QString candidatePath(const QString &dir, const QString &name) const
+    {
+        return dir + QLatin1Char('/') + m_themeName + QLatin1Char('/') + name;
+    }
+
+    /// The first existing candidate, provided it lies inside its template
+    /// directory; a candidate outside ends the search.
+    std::optional<FoundFile> findFile(const QString &name) const
+    {
+        if (name.contains(QChar(0)))
+            return {};
+        for (const QString &dir : m_templateDirs) {
+            const QString candidate = candidatePath(dir, name);
+            if (!QFile::exists(candidate))
+                continue;
+            const QString canonical = QFileInfo(candidate).canonicalFilePath();
+            if (!liesInside(canonical, QDir(dir).canonicalPath()))
+                return {};
+            return FoundFile{dir, candidate, canonical};
+        }
+        return {};
+    }
+
+    void unloadCatalogs()
+    {
+        for (int i = 0; i < m_templateDirs.size(); ++i)
+            m_localizer->unloadCatalog(m_themeName);
+    }
+
+    void loadCatalogs()
+    {
+        for (const QString &dir : std::as_const(m_templateDirs))
+            m_localizer->loadCatalog(dir + QLatin1Char('/') + m_themeName, m_themeName);
+    }
+
+    Q_DECLARE_PUBLIC(FileSystemTemplateLoader)
+    FileSystemTemplateLoader *const q_ptr;
+
+    QString m_themeName;
+    QStringList m_templateDirs;
+    const QSharedPointer<AbstractLocalizer> m_localizer;
+};
+
+} // namespace Vorlin
+
+FileSystemTemplateLoader::FileSystemTemplateLoader(const QSharedPointer<AbstractLocalizer> localizer)
+    : d_ptr(new FileSystemTemplateLoaderPrivate(this, localizer))
+{
+}
+
+FileSystemTemplateLoader::~FileSystemTemplateLoader()
+{
+    Q_D(FileSystemTemplateLoader);
+    d->unloadCatalogs();
+    delete d_ptr;
+}
+
+void FileSystemTemplateLoader::setTheme(const QString &themeName)
+{
+    Q_D(FileSystemTemplateLoader);
+    d->unloadCatalogs();
+    d->m_themeName = themeName;
+    d->loadCatalogs();
+}
+
+QString FileSystemTemplateLoader::themeName() const
+{
+    Q_D(const FileSystemTemplateLoader);
+    return d->m_themeName;
+}
+
+void FileSystemTemplateLoader::setTemplateDirs(const QStringList &dirs)
+{
+    Q_D(FileSystemTemplateLoader);
+    d->unloadCatalogs();
+    d->m_templateDirs = dirs;
+    d->loadCatalogs();
+}
+
+QStringList FileSystemTemplateLoader::templateDirs() const
+{
+    Q_D(const FileSystemTemplateLoader);
+    return d->m_templateDirs;
+}
+
+bool FileSystemTemplateLoader::canLoadTemplate(const QString &name) const
+{
+    Q_D(const FileSystemTemplateLoader);
+    if (name.contains(QChar(0)))
+        return false;
+    for (const QString &dir : d->m_templateDirs) {
+        QFile file(d->candidatePath(dir, name));
+        if (file.exists())
+            return file.open(QIODevice::ReadOnly | QIODevice::Text);
+    }
+    return false;
+}
+
+Template FileSystemTemplateLoader::loadByName(const QString &name, const Engine *engine) const
+{
+    Q_D(const FileSystemTemplateLoader);
+    const std::optional<FoundFile> found = d->findFile(name);
+    if (!found)
+        return {};
+
+    // Open what was checked, not the candidate: a link swapped in since then
+    // is not followed.
+    QFile file(found->canonicalPath);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString content = decoder(file.readAll());
+    if (decoder.hasError())
+        return TemplatePrivate::errorTemplate(
+            engine, name, ErrSyntax,
+            QStringLiteral("Couldn't load template %1. File %2 is not valid UTF-8 text.").arg(name, found->canonicalPath));
+
+    return compileTemplate(engine, content, name);
+}
+
+std::pair<QString, QString> FileSystemTemplateLoader::getMediaUri(const QString &fileName) const
+{
+    Q_D(const FileSystemTemplateLoader);
+    const std::optional<FoundFile> found = d->findFile(fileName);
+    if (!found)
+        return {};
+
+    const QString absolute = QFileInfo(found->candidate).absoluteFilePath();
+    if (absolute.endsWith(fileName))
+        return {absolute.left(absolute.size() - fileName.size()), fileName};
+
+    // The name had "." or ".." parts that the absolute path resolved away:
+    // keep a base that the unchanged name still completes into the file's path.
+    const QString base = QDir(found->templateDir + QLatin1Char('/') + d->m_themeName).absolutePath();
+    return {base + QLatin1Char('/'), fileName};
+}
