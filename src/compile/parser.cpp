@@ -1,0 +1,319 @@
+#include "parser.h"
+#include "parser_p.h"
+
+#include "engine.h"
+#include "exception.h"
+#include "filter.h"
+#include "filterexpression.h"
+#include "node.h"
+#include "taglibraryinterface.h"
+#include "template.h"
+
+#include <QtCore/QSet>
+
+namespace Vorlin
+{
+
+namespace
+{
+
+// Counts one level of body parsing for as long as it lives.
+class DepthGuard
+{
+public:
+    explicit DepthGuard(int &depth)
+        : m_depth(depth)
+    {
+        ++m_depth;
+    }
+    ~DepthGuard() { --m_depth; }
+
+private:
+    Q_DISABLE_COPY(DepthGuard)
+    int &m_depth;
+};
+
+QString tagNameOf(const Token &token)
+{
+    // Only a plain space ends the tag name; a tab stays part of it.
+    return token.content.left(token.content.indexOf(QLatin1Char(' ')));
+}
+
+} // namespace
+
+ParserPrivate::~ParserPrivate()
+{
+    // A library that lists one factory under two names must not have it
+    // deleted twice.
+    QSet<AbstractNodeFactory *> owned(m_retiredFactories.cbegin(), m_retiredFactories.cend());
+    for (AbstractNodeFactory *factory : std::as_const(m_nodeFactories))
+        owned.insert(factory);
+    qDeleteAll(owned);
+}
+
+Engine *ParserPrivate::engine() const
+{
+    Q_Q(const Parser);
+    const auto *owner = qobject_cast<const TemplateImpl *>(q->parent());
+    if (!owner)
+        throw Exception(ErrSyntax,
+                        QStringLiteral("Cannot load tag libraries: the parser's parent is not a template"));
+    const Engine *engine = owner->engine();
+    if (!engine)
+        throw Exception(ErrSyntax,
+                        QStringLiteral("Cannot load tag libraries for template %1: it has no engine")
+                            .arg(owner->objectName()));
+    // Loading libraries fills the engine's caches; the template only holds it const.
+    return const_cast<Engine *>(engine);
+}
+
+QString ParserPrivate::templateName() const
+{
+    Q_Q(const Parser);
+    return q->parent() ? q->parent()->objectName() : QString();
+}
+
+void ParserPrivate::openLibrary(TagLibraryInterface *library)
+{
+    Engine *engine = this->engine();
+
+    const QHash<QString, AbstractNodeFactory *> factories = library->tagFactories(QString());
+    for (auto it = factories.cbegin(); it != factories.cend(); ++it) {
+        AbstractNodeFactory *factory = it.value();
+        if (factory)
+            factory->attachEngine(engine);
+        AbstractNodeFactory *&entry = m_nodeFactories[it.key()];
+        if (entry && entry != factory)
+            m_retiredFactories.append(entry);
+        entry = factory;
+    }
+
+    const QHash<QString, Filter *> filters = library->tagFilters(QString());
+    QHash<Filter *, QSharedPointer<Filter>> sharedFilters;
+    for (auto it = filters.cbegin(); it != filters.cend(); ++it) {
+        Filter *filter = it.value();
+        QSharedPointer<Filter> &shared = sharedFilters[filter];
+        if (filter && !shared)
+            shared.reset(filter);
+        m_filters.insert(it.key(), shared);
+    }
+}
+
+QString ParserPrivate::locate(const QString &message, int line) const
+{
+    return QStringLiteral("%1, line %2, %3").arg(message).arg(line).arg(templateName());
+}
+
+void ParserPrivate::throwLocated(int code, const QString &message)
+{
+    m_lastLocatedMessage = message;
+    throw Exception(code, message);
+}
+
+void ParserPrivate::rethrowLocated(const Exception &caught, int line)
+{
+    // Errors from nested bodies already carry the innermost tag's line.
+    if (caught.message() == m_lastLocatedMessage)
+        throw caught;
+    throwLocated(caught.code(), locate(caught.message(), line));
+}
+
+NodeList ParserPrivate::parse(QObject *parent, const QStringList &stopAt)
+{
+    if (m_depth >= maxNestingDepth)
+        throwLocated(ErrSyntax, locate(QStringLiteral("Tags nested deeper than %1 levels").arg(maxNestingDepth),
+                                       m_lastLine));
+    const DepthGuard guard(m_depth);
+
+    NodeList list;
+    while (!m_tokenList.isEmpty()) {
+        const Token token = m_tokenList.takeFirst();
+        m_lastLine = token.line;
+        switch (token.tokenType) {
+        case TextToken:
+            extendNodeList(list, new TextNode(token.content, parent));
+            break;
+        case VariableToken:
+            extendNodeList(list, nodeForVariableToken(token, parent));
+            break;
+        default: {
+            const QString tagName = tagNameOf(token);
+            if (stopAt.contains(tagName)) {
+                m_tokenList.prepend(token);
+                return list;
+            }
+            Node *node = nodeForBlockToken(token, tagName, stopAt);
+            node->setParent(parent);
+            extendNodeList(list, node);
+            break;
+        }
+        }
+    }
+
+    if (!stopAt.isEmpty())
+        throw Exception(ErrUnclosedBlockTag, QStringLiteral("Unclosed tag in template %1. Expected one of: (%2)")
+                                                 .arg(templateName(), stopAt.join(QLatin1Char(' '))));
+    return list;
+}
+
+void ParserPrivate::extendNodeList(NodeList &list, Node *node) const
+{
+    if (node->mustLead() && list.containsNonText())
+        throw Exception(ErrSyntax, QStringLiteral("Node appeared twice in template: %1")
+                                       .arg(QLatin1String(node->metaObject()->className())));
+    list.append(node);
+}
+
+Node *ParserPrivate::nodeForVariableToken(const Token &token, QObject *parent)
+{
+    Q_Q(Parser);
+    if (token.content.isEmpty()) {
+        const QString following = m_tokenList.isEmpty() ? QString() : m_tokenList.takeFirst().content.left(20);
+        throwLocated(ErrEmptyVariable, QStringLiteral("Empty variable before \"%1\", line %2, %3")
+                                           .arg(following)
+                                           .arg(token.line)
+                                           .arg(templateName()));
+    }
+    try {
+        const FilterExpression expression(token.content, q);
+        return new VariableNode(expression, parent);
+    } catch (const Exception &e) {
+        rethrowLocated(e, token.line);
+    }
+}
+
+Node *ParserPrivate::nodeForBlockToken(const Token &token, const QString &tagName, const QStringList &stopAt)
+{
+    Q_Q(Parser);
+    if (tagName.isEmpty())
+        throwLocated(ErrEmptyBlockTag, QStringLiteral("Empty block tag before \"%1\", line %2, %3")
+                                           .arg(token.content.left(20))
+                                           .arg(token.line)
+                                           .arg(templateName()));
+
+    const AbstractNodeFactory *factory = m_nodeFactories.value(tagName);
+    if (!factory)
+        q->invalidBlockTag(token, tagName, stopAt);
+
+    Node *node = nullptr;
+    try {
+        node = factory->createNode(token.content, q);
+    } catch (const Exception &e) {
+        rethrowLocated(e, token.line);
+    }
+    if (!node)
+        throwLocated(ErrEmptyBlockTag, QStringLiteral("Failed to get node from %1, line %2, %3")
+                                           .arg(tagName)
+                                           .arg(token.line)
+                                           .arg(templateName()));
+    return node;
+}
+
+Parser::Parser(const QList<Token> &tokenList, QObject *parent)
+    : QObject(parent)
+    , d_ptr(new ParserPrivate(this, tokenList))
+{
+    Q_D(Parser);
+    try {
+        Engine *engine = d->engine();
+        engine->loadDefaultLibraries();
+        const QStringList libraries = engine->defaultLibraries();
+        for (const QString &name : libraries) {
+            if (TagLibraryInterface *library = engine->loadLibrary(name))
+                d->openLibrary(library);
+        }
+    } catch (...) {
+        // The destructor does not run for a constructor that throws.
+        delete d_ptr;
+        throw;
+    }
+}
+
+Parser::~Parser()
+{
+    delete d_ptr;
+}
+
+NodeList Parser::parse(Node *parent, const QStringList &stopAt)
+{
+    Q_D(Parser);
+    return d->parse(parent, stopAt);
+}
+
+NodeList Parser::parse(TemplateImpl *parent, const QStringList &stopAt)
+{
+    Q_D(Parser);
+    return d->parse(parent, stopAt);
+}
+
+NodeList Parser::parse(Node *parent, const QString &stopAt)
+{
+    Q_D(Parser);
+    return d->parse(parent, QStringList{stopAt});
+}
+
+void Parser::skipPast(const QString &tag)
+{
+    Q_D(Parser);
+    while (!d->m_tokenList.isEmpty()) {
+        const Token token = d->m_tokenList.takeFirst();
+        if (token.tokenType == BlockToken && token.content == tag)
+            return;
+    }
+    throw Exception(ErrUnclosedBlockTag, QStringLiteral("No closing tag found for %1").arg(tag));
+}
+
+bool Parser::hasNextToken() const
+{
+    Q_D(const Parser);
+    return !d->m_tokenList.isEmpty();
+}
+
+Token Parser::takeNextToken()
+{
+    Q_D(Parser);
+    return d->m_tokenList.isEmpty() ? Token() : d->m_tokenList.takeFirst();
+}
+
+void Parser::removeNextToken()
+{
+    Q_D(Parser);
+    if (!d->m_tokenList.isEmpty())
+        d->m_tokenList.removeFirst();
+}
+
+void Parser::prependToken(const Token &token)
+{
+    Q_D(Parser);
+    d->m_tokenList.prepend(token);
+}
+
+QSharedPointer<Filter> Parser::getFilter(const QString &name) const
+{
+    Q_D(const Parser);
+    const QSharedPointer<Filter> filter = d->m_filters.value(name);
+    if (!filter)
+        throw Exception(ErrUnknownFilter, QStringLiteral("Unknown filter: %1").arg(name));
+    return filter;
+}
+
+void Parser::loadLib(const QString &name)
+{
+    Q_D(Parser);
+    if (TagLibraryInterface *library = d->engine()->loadLibrary(name))
+        d->openLibrary(library);
+}
+
+void Parser::invalidBlockTag(const Token &token, const QString &command, const QStringList &stopAt)
+{
+    if (!stopAt.isEmpty())
+        throw Exception(ErrInvalidBlockTag, QStringLiteral("Invalid block tag on line %1: '%2', expected '%3'")
+                                                .arg(token.line)
+                                                .arg(command, stopAt.join(QStringLiteral("', '"))));
+    throw Exception(ErrInvalidBlockTag,
+                    QStringLiteral("Invalid block tag on line %1: '%2''. Did you forget to register or load this tag?")
+                        .arg(token.line)
+                        .arg(command));
+}
+
+} // namespace Vorlin

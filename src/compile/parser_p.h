@@ -1,0 +1,67 @@
+#ifndef VORLIN_PARSER_P_H
+#define VORLIN_PARSER_P_H
+
+#include "parser.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QSharedPointer>
+
+namespace Vorlin
+{
+
+class AbstractNodeFactory;
+class Engine;
+class Exception;
+class Filter;
+class TagLibraryInterface;
+
+class ParserPrivate
+{
+public:
+    ParserPrivate(Parser *parser, const QList<Token> &tokenList)
+        : q_ptr(parser)
+        , m_tokenList(tokenList)
+    {
+    }
+
+    ~ParserPrivate();
+
+    /// Deeper bodies than this are refused, so a hostile template cannot
+    /// exhaust the stack.
+    static constexpr int maxNestingDepth = 500;
+
+    Engine *engine() const;
+    QString templateName() const;
+
+    void openLibrary(TagLibraryInterface *library);
+
+    NodeList parse(QObject *parent, const QStringList &stopAt);
+    void extendNodeList(NodeList &list, Node *node) const;
+    Node *nodeForBlockToken(const Token &token, const QString &tagName, const QStringList &stopAt);
+    Node *nodeForVariableToken(const Token &token, QObject *parent);
+
+    /// The message followed by the line and the template's name.
+    QString locate(const QString &message, int line) const;
+    /// Throws a message that already names line and template, remembering
+    /// it so that enclosing tags do not add theirs.
+    [[noreturn]] void throwLocated(int code, const QString &message);
+    [[noreturn]] void rethrowLocated(const Exception &caught, int line);
+
+    Q_DECLARE_PUBLIC(Parser)
+    Parser *const q_ptr;
+
+    QList<Token> m_tokenList;
+    QHash<QString, AbstractNodeFactory *> m_nodeFactories;
+    QHash<QString, QSharedPointer<Filter>> m_filters;
+
+    /// Factories replaced by a later library; deleted with the rest.
+    QList<AbstractNodeFactory *> m_retiredFactories;
+    int m_depth = 0;
+    int m_lastLine = 0;
+    QString m_lastLocatedMessage;
+};
+
+} // namespace Vorlin
+
+#endif

@@ -1,0 +1,68 @@
+#include "node.h"
+
+#include "context.h"
+#include "metatype.h"
+#include "outputstream.h"
+#include "safestring.h"
+#include "template.h"
+#include "valuehelpers.h"
+
+namespace Vorlin
+{
+
+class NodePrivate
+{
+public:
+    explicit NodePrivate(Node *node)
+        : q_ptr(node)
+    {
+    }
+
+    Q_DECLARE_PUBLIC(Node)
+    Node *const q_ptr;
+};
+
+Node::Node(QObject *parent)
+    : QObject(parent)
+    , d_ptr(new NodePrivate(this))
+{
+}
+
+Node::~Node()
+{
+    delete d_ptr;
+}
+
+bool Node::mustLead() const
+{
+    return false;
+}
+
+void Node::streamValueInContext(OutputStream *stream, const QVariant &input, Context *c) const
+{
+    SafeString text;
+    if (input.userType() == QMetaType::QVariantList) {
+        text = toString(input.value<QVariantList>());
+    } else if (input.userType() == qMetaTypeId<MetaEnumVariable>()) {
+        // Enumeration values are numbers: nothing in them needs escaping.
+        const MetaEnumVariable enumValue = input.value<MetaEnumVariable>();
+        if (enumValue.value >= 0)
+            (*stream) << QString::number(enumValue.value);
+    } else {
+        text = getSafeString(input);
+    }
+    if (c->autoEscape() && !text.isSafe())
+        text.setNeedsEscape(true);
+    (*stream) << text;
+}
+
+TemplateImpl *Node::containerTemplate() const
+{
+    for (QObject *ancestor = parent(); ancestor; ancestor = ancestor->parent()) {
+        if (auto *owner = qobject_cast<TemplateImpl *>(ancestor))
+            return owner;
+    }
+    return nullptr;
+}
+
+} // namespace Vorlin
