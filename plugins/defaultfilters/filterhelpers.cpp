@@ -1,0 +1,190 @@
+#include "filterhelpers.h"
+
+#include <vorlin/filter.h>
+#include <vorlin/metatype.h>
+#include <vorlin/valuehelpers.h>
+
+#include <QtCore/QAssociativeIterable>
+#include <QtCore/QSequentialIterable>
+
+#include <cmath>
+#include <limits>
+
+namespace Vorlin
+{
+
+static bool isIntegralType(int typeId)
+{
+    switch (typeId) {
+    case QMetaType::Bool:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+static bool isFloatingType(int typeId)
+{
+    return typeId == QMetaType::Double || typeId == QMetaType::Float;
+}
+
+std::optional<qlonglong> toInteger(const QVariant &value)
+{
+    const int typeId = value.typeId();
+    if (isIntegralType(typeId)) {
+        bool ok = false;
+        const qlonglong result = value.toLongLong(&ok);
+        if (ok)
+            return result;
+        return std::nullopt;
+    }
+    if (isFloatingType(typeId)) {
+        const double d = value.toDouble();
+        // Outside this range the truncation is undefined.
+        if (!std::isfinite(d) || d >= 9.2e18 || d <= -9.2e18)
+            return std::nullopt;
+        return static_cast<qlonglong>(d);
+    }
+    if (isSafeString(value)) {
+        bool ok = false;
+        const qlonglong result = QString(getSafeString(value)).trimmed().toLongLong(&ok);
+        if (ok)
+            return result;
+    }
+    return std::nullopt;
+}
+
+std::optional<double> toNumber(const QVariant &value)
+{
+    const int typeId = value.typeId();
+    if (isIntegralType(typeId) || isFloatingType(typeId))
+        return value.toDouble();
+    if (isSafeString(value)) {
+        bool ok = false;
+        const double result = QString(getSafeString(value)).trimmed().toDouble(&ok);
+        if (ok)
+            return result;
+    }
+    return std::nullopt;
+}
+
+std::optional<QVariantList> toSequence(const QVariant &value)
+{
+    if (!value.isValid() || isSafeString(value) || value.typeId() == QMetaType::QByteArray)
+        return std::nullopt;
+    if (value.typeId() == QMetaType::QVariantList)
+        return value.toList();
+    if (value.typeId() == QMetaType::QStringList) {
+        QVariantList list;
+        const QStringList strings = value.toStringList();
+        list.reserve(strings.size());
+        for (const QString &s : strings)
+            list.append(s);
+        return list;
+    }
+    if (!value.canConvert<QVariantList>() || isMapping(value))
+        return std::nullopt;
+    QVariantList list;
+    const QSequentialIterable iterable = value.value<QSequentialIterable>();
+    for (const QVariant &element : iterable)
+        list.append(element);
+    return list;
+}
+
+bool isMapping(const QVariant &value)
+{
+    return value.isValid() && value.canConvert<QAssociativeIterable>();
+}
+
+QString textOf(const QVariant &value)
+{
+    if (!isSafeString(value)) {
+        if (std::optional<QVariantList> list = toSequence(value))
+            return toString(*list);
+    }
+    return getSafeString(value);
+}
+
+bool isNone(const QVariant &value)
+{
+    if (!value.isValid() || value.typeId() == QMetaType::Nullptr)
+        return true;
+    if (value.metaType().flags().testFlag(QMetaType::PointerToQObject))
+        return value.value<QObject *>() == nullptr;
+    return false;
+}
+
+QVariant lookupPath(const QVariant &object, const QString &path)
+{
+    QVariant current = object;
+    const QStringList parts = path.split(QLatin1Char('.'));
+    for (const QString &part : parts) {
+        if (!current.isValid())
+            break;
+        current = MetaType::lookup(current, part);
+    }
+    return current;
+}
+
+QString percentEncode(const QString &text, const QByteArray &safe)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    const QByteArray utf8 = text.toUtf8();
+    QString out;
+    out.reserve(utf8.size());
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z')
+            || (byte >= '0' && byte <= '9') || byte == '_' || byte == '.' || byte == '-'
+            || byte == '~' || (byte < 0x80 && safe.contains(c));
+        if (plain) {
+            out.append(QLatin1Char(c));
+        } else {
+            out.append(QLatin1Char('%'));
+            out.append(QLatin1Char(hex[byte >> 4]));
+            out.append(QLatin1Char(hex[byte & 0xF]));
+        }
+    }
+    return out;
+}
+
+QStringList splitWords(const QString &text)
+{
+    QStringList words;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool space = i == text.size() || text.at(i).isSpace();
+        if (space && start >= 0) {
+            words.append(text.mid(start, i - start));
+            start = -1;
+        } else if (!space && start < 0) {
+            start = i;
+        }
+    }
+    return words;
+}
+
+qsizetype clampedWidth(qlonglong width)
+{
+    // QString sizes are bounded well below qsizetype's maximum.
+    constexpr qlonglong maximum = std::numeric_limits<int>::max() / 2;
+    return static_cast<qsizetype>(qBound<qlonglong>(0, width, maximum));
+}
+
+QString escapedIf(const Filter &filter, const QString &text, bool escape)
+{
+    return escape ? QString(filter.escape(text)) : text;
+}
+
+} // namespace Vorlin

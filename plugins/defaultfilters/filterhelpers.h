@@ -1,0 +1,54 @@
+#ifndef VORLIN_DEFAULTFILTERS_FILTERHELPERS_H
+#define VORLIN_DEFAULTFILTERS_FILTERHELPERS_H
+
+#include <vorlin/safestring.h>
+
+#include <QtCore/QVariant>
+
+#include <optional>
+
+namespace Vorlin
+{
+
+class Filter;
+
+/// The integer a value stands for: integral numbers, doubles (truncated)
+/// and strings holding a base-10 integer. Nothing for anything else.
+std::optional<qlonglong> toInteger(const QVariant &value);
+
+/// The number a value stands for: numbers and numeric strings.
+std::optional<double> toNumber(const QVariant &value);
+
+/// The elements of a sequence value (any sequential container), or nothing
+/// when the value is not one. Strings are not sequences here.
+std::optional<QVariantList> toSequence(const QVariant &value);
+
+/// Whether the value is an associative container.
+bool isMapping(const QVariant &value);
+
+/// The text of any value; lists read as they are written into a template.
+QString textOf(const QVariant &value);
+
+/// Whether the value stands for "nothing": invalid, a null pointer.
+bool isNone(const QVariant &value);
+
+/// The value at a dotted path below @p object, through property lookup.
+QVariant lookupPath(const QVariant &object, const QString &path);
+
+/// @p text in UTF-8 with every byte that is neither an ASCII letter or
+/// digit, nor one of "_.-~", nor in @p safe written as %XX.
+QString percentEncode(const QString &text, const QByteArray &safe);
+
+/// The words of @p text: the runs of characters between whitespace.
+QStringList splitWords(const QString &text);
+
+/// A QString width clamped to what a QString can hold.
+qsizetype clampedWidth(qlonglong width);
+
+/// The text escaped through the filter's stream when @p escape is set,
+/// unchanged otherwise; the safe mark of @p text decides nothing.
+QString escapedIf(const Filter &filter, const QString &text, bool escape);
+
+} // namespace Vorlin
+
+#endif

@@ -1,0 +1,293 @@
+#include "functionfilter.h"
+#include "filterhelpers.h"
+
+#include <vorlin/valuehelpers.h>
+
+namespace Vorlin
+{
+
+static QString text(const QVariant &value)
+{
+    return getSafeString(value);
+}
+
+static QVariant addslashes(const Filter &, const QVariant &input, const QVariant &, bool)
+{
+    SafeString value = getSafeString(input);
+    value.string().replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    value.string().replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    value.string().replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QVariant::fromValue(value);
+}
+
+static QVariant capfirst(const Filter &, const QVariant &input, const QVariant &, bool)
+{
+    QString value = text(input);
+    if (!value.isEmpty())
+        value[0] = value.at(0).toUpper();
+    return value;
+}
+
+static QVariant center(const Filter &, const QVariant &input, const QVariant &argument, bool)
+{
+    const std::optional<qlonglong> width = toInteger(argument);
+    if (!width)
+        return input;
+    const QString value = text(input);
+    const qsizetype target = clampedWidth(*width);
+    const qsizetype margin = target - value.size();
+    if (margin <= 0)
+        return value;
+    // An odd margin puts the extra space where str.center would.
+    const qsizetype left = margin / 2 + (margin & target & 1);
+    return QString(left, QLatin1Char(' ')) + value + QString(margin - left, QLatin1Char(' '));
+}
+
+static QVariant ljust(const Filter &, const QVariant &input, const QVariant &argument, bool)
+{
+    const std::optional<qlonglong> width = toInteger(argument);
+    if (!width)
+        return input;
+    return text(input).leftJustified(clampedWidth(*width));
+}
+
+static QVariant rjust(const Filter &, const QVariant &input, const QVariant &argument, bool)
+{
+    const std::optional<qlonglong> width = toInteger(argument);
+    if (!width)
+        return input;
+    return text(input).rightJustified(clampedWidth(*width));
+}
+
+static QVariant cut(const Filter &, const QVariant &input, const QVariant &argument, bool)
+{
+    SafeString value = getSafeString(input);
+    const QString removed = text(argument);
+    const bool wasSafe = value.isSafe();
+    value.string().remove(removed);
+    // Cutting ';' could break an entity apart, so only that loses the mark.
+    if (wasSafe && removed != QLatin1String(";"))
+        return QVariant::fromValue(markSafe(value));
+    return QVariant::fromValue(value);
+}
+
+static QVariant lower(const Filter &, const QVariant &input, const QVariant &, bool)
+{
+    return text(input).toLower();
+}
+
+static QVariant upper(const Filter &, const QVariant &input, const QVariant &, bool)
+{
+    return text(input).toUpper();
+}
+
+static bool isCased(QChar c)
+{
+    return c.isLower() || c.isUpper() || c.isTitleCase();
+}
+
+static bool isAsciiLower(QChar c)
+{
+    return c >= QLatin1Char('a') && c <= QLatin1Char('z');
+}
+
+static bool isAsciiUpper(QChar c)
+{
+    return c >= QLatin1Char('A') && c <= QLatin1Char('Z');
+}
+
+static QVariant title(const Filter &, const QVariant &input, const QVariant &, bool)
+{
+    const QString value = text(input);
+    QString titled;
+    titled.reserve(value.size());
+    bool inWord = false;
+    for (const QChar c : value) {
+        if (isCased(c)) {
+            titled.append(inWord ? c.toLower() : c.toTitleCase());
+            inWord = true;
+        } else {
+            titled.append(c);
+            inWord = false;
+        }
+    }
+    // Letters after an apostrophe inside a word ("they're") and after a
+    // digit ("1st") are not word starts.
+    QString result;
+    result.reserve(titled.size());
+    for (qsizetype i = 0; i < titled.size(); ++i) {
+        const QChar c = titled.at(i);
+        if (isAsciiLower(c) && i + 2 < titled.size() && titled.at(i + 1) == QLatin1Char('\'')
+            && isAsciiUpper(titled.at(i + 2))) {
+            result.append(c).append(QLatin1Char('\'')).append(titled.at(i + 2).toLower());
+            i += 2;
+        } else if (c.isDigit() && i + 1 < titled.size() && isAsciiUpper(titled.at(i + 1))) {
+            result.append(c).append(titled.at(i + 1).toLower());
+            ++i;
+        } else {
+            result.append(c);
+        }
+    }
+    return result;
+}
+
+static QVariant phone2numeric(const Filter &, const QVariant &input, const QVariant &, bool)
+{
+    static const char keypad[] = "22233344455566677778889999";
+    QString value = text(input).toLower();
+    for (QChar &c : value) {
+        if (isAsciiLower(c))
+            c = QLatin1Char(keypad[c.unicode() - 'a']);
+    }
+    return value;
+}
+
+static QVariant slugify(const Filter &, const QVariant &input, const QVariant &, bool)
+{
+    const QString decomposed = text(input).normalized(QString::NormalizationForm_KD).toLower();
+    QString slug;
+    slug.reserve(decomposed.size());
+    bool pendingDash = false;
+    for (const QChar c : decomposed) {
+        if (c.unicode() >= 0x80)
+            continue;
+        if (c.isSpace() || c == QLatin1Char('-')) {
+            pendingDash = true;
+        } else if (c.isLetterOrNumber() || c == QLatin1Char('_')) {
+            if (pendingDash && !slug.isEmpty())
+                slug.append(QLatin1Char('-'));
+            pendingDash = false;
+            slug.append(c);
+        }
+    }
+    while (slug.endsWith(QLatin1Char('_')))
+        slug.chop(1);
+    qsizetype start = 0;
+    while (start < slug.size() && slug.at(start) == QLatin1Char('_'))
+        ++start;
+    return slug.mid(start);
+}
+
+static QVariant truncatechars(const Filter &, const QVariant &input, const QVariant &argument, bool)
+{
+    const std::optional<qlonglong> length = toInteger(argument);
+    if (!length)
+        return input;
+    if (*length <= 0)
+        return QString();
+    const QString value = text(input).normalized(QString::NormalizationForm_C);
+    const QString ellipsis(QChar(0x2026));
+    // Characters count by code point; combining marks ride on their base.
+    qlonglong count = 0;
+    qsizetype cutAt = -1;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c.isLowSurrogate())
+            continue;
+        char32_t codePoint = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < value.size() && value.at(i + 1).isLowSurrogate())
+            codePoint = QChar::surrogateToUcs4(c, value.at(i + 1));
+        if (QChar::combiningClass(codePoint) != 0)
+            continue;
+        ++count;
+        if (count == *length && cutAt < 0)
+            cutAt = i;
+        if (count > *length)
+            return value.left(cutAt) + ellipsis;
+    }
+    return value;
+}
+
+static QVariant truncatewords(const Filter &, const QVariant &input, const QVariant &argument, bool)
+{
+    const std::optional<qlonglong> length = toInteger(argument);
+    if (!length)
+        return input;
+    if (*length <= 0)
+        return QString();
+    QStringList words = splitWords(text(input));
+    if (words.size() <= *length)
+        return words.join(QLatin1Char(' '));
+    words.resize(static_cast<qsizetype>(*length));
+    QString result = words.join(QLatin1Char(' '));
+    const QString ellipsis = QStringLiteral(" \u2026");
+    if (!result.endsWith(ellipsis))
+        result += ellipsis;
+    return result;
+}
+
+static QVariant wordcount(const Filter &, const QVariant &input, const QVariant &, bool)
+{
+    return splitWords(text(input)).size();
+}
+
+// Lines with their line break, as str.splitlines(keepends) cuts them.
+static QStringList linesWithBreaks(const QString &value)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const char16_t c = value.at(i).unicode();
+        const bool isBreak = c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f'
+            || (c >= 0x1c && c <= 0x1e) || c == 0x85 || c == 0x2028 || c == 0x2029;
+        if (!isBreak)
+            continue;
+        if (c == u'\r' && i + 1 < value.size() && value.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        lines.append(value.mid(start, i + 1 - start));
+        start = i + 1;
+    }
+    if (start < value.size())
+        lines.append(value.mid(start));
+    return lines;
+}
+
+static QVariant wordwrap(const Filter &, const QVariant &input, const QVariant &argument, bool)
+{
+    const std::optional<qlonglong> requested = toInteger(argument);
+    if (!requested || *requested < 1)
+        return input;
+    const qsizetype width = clampedWidth(*requested);
+    QString result;
+    const QStringList lines = linesWithBreaks(text(input));
+    for (const QString &line : lines) {
+        // Long words are never broken; a line breaks at the last space that
+        // keeps it within the width, or at the first space after it.
+        qsizetype start = 0;
+        while (line.size() - start > width) {
+            qsizetype space = line.lastIndexOf(QLatin1Char(' '), start + width);
+            if (space < start)
+                space = line.indexOf(QLatin1Char(' '), start);
+            if (space < 0)
+                break;
+            result += QStringView(line).mid(start, space - start);
+            result += QLatin1Char('\n');
+            start = space + 1;
+        }
+        result += QStringView(line).mid(start);
+    }
+    return result;
+}
+
+QList<FilterSpec> stringFilters()
+{
+    return {
+        {"addslashes", addslashes, true},
+        {"capfirst", capfirst, true},
+        {"center", center, true},
+        {"cut", cut, false},
+        {"ljust", ljust, true},
+        {"lower", lower, true},
+        {"phone2numeric", phone2numeric, true},
+        {"rjust", rjust, true},
+        {"slugify", slugify, true},
+        {"title", title, true},
+        {"truncatechars", truncatechars, true},
+        {"truncatewords", truncatewords, true},
+        {"upper", upper, false},
+        {"wordcount", wordcount, false},
+        {"wordwrap", wordwrap, true},
+    };
+}
+
+} // namespace Vorlin
