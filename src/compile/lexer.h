@@ -1,0 +1,51 @@
+#ifndef VORLIN_LEXER_H
+#define VORLIN_LEXER_H
+
+#include "parser.h"
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+namespace Vorlin
+{
+
+enum TrimMode {
+    NoSmartTrim,
+    SmartTrim
+};
+
+/// Cuts template text into text, variable and block tokens in one pass,
+/// driven by a character state machine. Never fails: markup that is not
+/// closed on its line stays literal text.
+class Lexer
+{
+public:
+    explicit Lexer(const QString &templateString);
+
+    QList<Token> tokenize(TrimMode mode = NoSmartTrim);
+
+    // The machine's actions work through these.
+    void clearMarkers();
+    void markStartSyntax();
+    void markEndSyntax();
+    void markNewline();
+    void finalizeToken();
+    void finalizeTokenWithTrimmedWhitespace();
+
+private:
+    void reset();
+    void finalizeToken(int nextPosition, bool withSyntax);
+
+    QString m_templateString;
+    QList<Token> m_tokenList;
+    int m_lineCount = 0;
+    int m_processedChars = 0;
+    int m_startOfText = 0;
+    int m_startSyntaxPosition = -1;
+    int m_endSyntaxPosition = -1;
+    int m_newlinePosition = -1;
+};
+
+} // namespace Vorlin
+
+#endif
