@@ -16,9 +16,14 @@ namespace Vorlin
 {
 
 /// Hosts the script engine in which ".qs" tag libraries run.
+///
+/// The library file is also a Qt plugin whose instance is one shared host;
+/// moc writes the plugin metadata (class name "ScriptableTagLibrary") and the
+/// instance function, which keeps the host in a guarded pointer.
 class ScriptableTagLibrary : public QObject, public TagLibraryInterface
 {
     Q_OBJECT
+    Q_PLUGIN_METADATA(IID "org.vorlin.Vorlin.TagLibraryInterface")
     Q_INTERFACES(Vorlin::TagLibraryInterface)
 public:
     explicit ScriptableTagLibrary(QObject *parent = nullptr);

@@ -1,0 +1,92 @@
+#include "scriptablefilter.h"
+
+#include "scriptablelogging.h"
+#include "scriptablesafestring.h"
+#include "scriptexceptionrelay.h"
+#include "valuehelpers.h"
+
+using namespace Vorlin;
+
+ScriptableFilter::ScriptableFilter(const QJSValue &filterObject, QJSEngine *engine)
+    : m_filterObject(filterObject)
+    , m_scriptEngine(engine)
+{
+}
+
+ScriptableFilter::~ScriptableFilter() = default;
+
+static QJSValue newSafeStringValue(QJSEngine *engine, const SafeString &content)
+{
+    auto *wrapper = new ScriptableSafeString(engine);
+    wrapper->setContent(content);
+    return engine->newQObject(wrapper);
+}
+
+static bool convertsToQObject(const QVariant &value)
+{
+    return QMetaType::canConvert(value.metaType(), QMetaType::fromType<QObject *>());
+}
+
+QJSValue ScriptableFilter::toScriptInput(const QVariant &input) const
+{
+    if (input.metaType() == QMetaType::fromType<QVariantList>()) {
+        const QVariantList list = input.toList();
+        QJSValue array = m_scriptEngine->newArray(list.size());
+        for (int i = 0; i < list.size(); ++i) {
+            const QVariant &entry = list.at(i);
+            array.setProperty(i, convertsToQObject(entry)
+                                     ? m_scriptEngine->newQObject(entry.value<QObject *>())
+                                     : m_scriptEngine->toScriptValue(entry));
+        }
+        return array;
+    }
+    if (isSafeString(input))
+        return newSafeStringValue(m_scriptEngine, getSafeString(input));
+    if (convertsToQObject(input))
+        return m_scriptEngine->newQObject(input.value<QObject *>());
+    return m_scriptEngine->toScriptValue(input);
+}
+
+QJSValue ScriptableFilter::toScriptArgument(const QVariant &argument) const
+{
+    if (argument.metaType() == QMetaType::fromType<SafeString>())
+        return newSafeStringValue(m_scriptEngine, argument.value<SafeString>());
+    return m_scriptEngine->toScriptValue(argument);
+}
+
+QVariant ScriptableFilter::fromScriptResult(const QJSValue &result) const
+{
+    if (result.isString())
+        return QVariant::fromValue(getSafeString(result.toString()));
+    if (result.isQObject()) {
+        if (auto *safeString = qobject_cast<ScriptableSafeString *>(result.toQObject()))
+            return QVariant::fromValue(safeString->wrappedString());
+        return {};
+    }
+    if (result.isVariant())
+        return result.toVariant();
+    if (result.isArray())
+        return m_scriptEngine->fromScriptValue<QVariantList>(result);
+    return {};
+}
+
+QVariant ScriptableFilter::apply(const QVariant &input, const QVariant &argument, bool autoEscape) const
+{
+    Q_UNUSED(autoEscape)
+    if (!m_scriptEngine)
+        return {};
+    const QJSValue result = m_filterObject.call({toScriptInput(input), toScriptArgument(argument)});
+    ScriptExceptionRelay::rethrowPending(m_scriptEngine);
+    if (result.isError()) {
+        qCWarning(VORLIN_SCRIPT) << "Script filter" << m_filterObject.property(QStringLiteral("filterName")).toString()
+                                 << "failed:" << result.toString();
+        return {};
+    }
+    return fromScriptResult(result);
+}
+
+bool ScriptableFilter::isSafe() const
+{
+    const QJSValue safe = m_filterObject.property(QStringLiteral("isSafe"));
+    return safe.isBool() && safe.toBool();
+}

@@ -1,0 +1,32 @@
+#ifndef SCRIPTABLEFILTER_H
+#define SCRIPTABLEFILTER_H
+
+#include "filter.h"
+
+#include <QtCore/QPointer>
+#include <QtQml/QJSEngine>
+#include <QtQml/QJSValue>
+
+/// A filter defined in script: a function object with the properties
+/// "filterName" and, optionally, "isSafe".
+class ScriptableFilter : public Vorlin::Filter
+{
+public:
+    ScriptableFilter(const QJSValue &filterObject, QJSEngine *engine);
+    ~ScriptableFilter() override;
+
+    /// A script error, or a result without a conversion, gives an invalid value.
+    QVariant apply(const QVariant &input, const QVariant &argument = {},
+                   bool autoEscape = false) const override;
+    bool isSafe() const override;
+
+private:
+    QJSValue toScriptInput(const QVariant &input) const;
+    QJSValue toScriptArgument(const QVariant &argument) const;
+    QVariant fromScriptResult(const QJSValue &result) const;
+
+    QJSValue m_filterObject;
+    QPointer<QJSEngine> m_scriptEngine;
+};
+
+#endif

@@ -1,0 +1,50 @@
+#include "scriptablefilterexpression.h"
+
+#include "scriptablecontext.h"
+#include "scriptablevalue.h"
+#include "scriptexceptionrelay.h"
+#include "valuehelpers.h"
+
+using namespace Vorlin;
+
+ScriptableFilterExpression::ScriptableFilterExpression(QObject *parent)
+    : QObject(parent)
+{
+}
+
+ScriptableFilterExpression::ScriptableFilterExpression(QJSEngine *engine, QObject *parent)
+    : QObject(parent)
+    , m_scriptEngine(engine)
+{
+}
+
+void ScriptableFilterExpression::init(const QString &content, Parser *parser)
+{
+    m_filterExpression = FilterExpression(content, parser);
+}
+
+QVariant ScriptableFilterExpression::resolve(ScriptableContext *c)
+{
+    if (!c || !c->context())
+        return {};
+    return relayExceptions(this, [&] {
+        return toScriptResolvedValue(m_filterExpression.resolve(c->context()), m_scriptEngine);
+    });
+}
+
+bool ScriptableFilterExpression::isTrue(ScriptableContext *c)
+{
+    if (!c || !c->context())
+        return false;
+    return relayExceptions(this, [&] { return m_filterExpression.isTrue(c->context()); });
+}
+
+bool ScriptableFilterExpression::equals(ScriptableFilterExpression *other, ScriptableContext *scriptableC)
+{
+    if (!other || !scriptableC || !scriptableC->context())
+        return false;
+    return relayExceptions(this, [&] {
+        Context *c = scriptableC->context();
+        return Vorlin::equals(m_filterExpression.resolve(c), other->m_filterExpression.resolve(c));
+    });
+}

@@ -1,0 +1,105 @@
+#include "scriptablehelperfunctions.h"
+
+#include "engine.h"
+#include "parser.h"
+#include "scriptablefilterexpression.h"
+#include "scriptablenode.h"
+#include "scriptableparser.h"
+#include "scriptablesafestring.h"
+#include "scriptabletemplate.h"
+#include "scriptablevariable.h"
+#include "scriptexceptionrelay.h"
+#include "valuehelpers.h"
+
+#include <QtQml/QJSEngine>
+
+#include <memory>
+
+namespace Vorlin
+{
+
+ScriptableHelperFunctions::ScriptableHelperFunctions(QJSEngine *scriptEngine)
+    : m_scriptEngine(scriptEngine)
+{
+}
+
+QJSValue ScriptableHelperFunctions::markSafeFunction(QJSValue inputValue)
+{
+    if (auto *safeString = qobject_cast<ScriptableSafeString *>(inputValue.toQObject())) {
+        safeString->setSafety(true);
+        return m_scriptEngine->newQObject(safeString);
+    }
+    if (inputValue.isString()) {
+        auto *safeString = new ScriptableSafeString(m_scriptEngine);
+        safeString->setContent(markSafe(SafeString(inputValue.toString(), SafeString::NotSafe)));
+        return m_scriptEngine->newQObject(safeString);
+    }
+    return QJSValue(QJSValue::NullValue);
+}
+
+static Parser *parserOf(QObject *parserObj)
+{
+    if (auto *scriptableParser = qobject_cast<ScriptableParser *>(parserObj))
+        return scriptableParser->parser();
+    return qobject_cast<Parser *>(parserObj);
+}
+
+QJSValue ScriptableHelperFunctions::ScriptableFilterExpressionConstructor(QString name, QObject *parserObj)
+{
+    return relayExceptions(this, [&] {
+        auto expression = std::make_unique<ScriptableFilterExpression>(m_scriptEngine);
+        expression->init(name, parserOf(parserObj));
+        return m_scriptEngine->newQObject(expression.release());
+    });
+}
+
+QJSValue ScriptableHelperFunctions::ScriptableNodeConstructor(QJSValue callContext)
+{
+    const QString className = callContext.property(0).toString();
+    const QJSValue nodeConstructor = m_scriptEngine->globalObject().property(className);
+    if (!nodeConstructor.isCallable()) {
+        m_scriptEngine->throwError(QJSValue::TypeError,
+                                   QStringLiteral("Node: '%1' is not a node constructor").arg(className));
+        return {};
+    }
+
+    QJSValueList arguments;
+    const int length = callContext.property(QStringLiteral("length")).toInt();
+    for (int i = 1; i < length; ++i)
+        arguments.append(callContext.property(i));
+
+    const QJSValue concreteNode = nodeConstructor.callAsConstructor(arguments);
+    if (concreteNode.isError()) {
+        // Let the constructor's error travel on to the factory's caller.
+        m_scriptEngine->throwError(concreteNode);
+        return {};
+    }
+
+    auto *node = new ScriptableNode(m_scriptEngine);
+    node->setObjectName(className);
+    node->setScriptEngine(m_scriptEngine);
+    node->init(concreteNode, concreteNode.property(QStringLiteral("render")));
+    return m_scriptEngine->newQObject(node);
+}
+
+QJSValue ScriptableHelperFunctions::ScriptableVariableConstructor(QString name)
+{
+    return relayExceptions(this, [&] {
+        auto variable = std::make_unique<ScriptableVariable>(m_scriptEngine);
+        variable->setContent(name);
+        return m_scriptEngine->newQObject(variable.release());
+    });
+}
+
+QJSValue ScriptableHelperFunctions::ScriptableTemplateConstructor(QString content, QString name, QObject *parent)
+{
+    auto *engine = m_scriptEngine->property("templateEngine").value<Engine *>();
+    if (!engine)
+        return {};
+    const Template t = relayExceptions(this, [&] { return engine->newTemplate(content, name); });
+    if (!t)
+        return {};
+    return m_scriptEngine->newQObject(new ScriptableTemplate(t, parent));
+}
+
+} // namespace Vorlin

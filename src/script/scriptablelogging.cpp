@@ -1,0 +1,3 @@
+#include "scriptablelogging.h"
+
+Q_LOGGING_CATEGORY(VORLIN_SCRIPT, "zeph.vorlin.script")

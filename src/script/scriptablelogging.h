@@ -1,0 +1,8 @@
+#ifndef SCRIPTABLELOGGING_H
+#define SCRIPTABLELOGGING_H
+
+#include <QtCore/QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(VORLIN_SCRIPT)
+
+#endif

@@ -1,0 +1,103 @@
+#include "scriptablenode.h"
+
+#include "engine.h"
+#include "exception.h"
+#include "outputstream.h"
+#include "parser.h"
+#include "scriptablecontext.h"
+#include "scriptablelogging.h"
+#include "scriptableparser.h"
+#include "scriptexceptionrelay.h"
+
+using namespace Vorlin;
+
+ScriptableNode::ScriptableNode(QObject *parent)
+    : Node(parent)
+{
+}
+
+void ScriptableNode::setScriptEngine(QJSEngine *engine)
+{
+    m_scriptEngine = engine;
+}
+
+void ScriptableNode::init(const QJSValue &concreteNode, const QJSValue &renderMethod)
+{
+    m_concreteNode = concreteNode;
+    m_renderMethod = renderMethod;
+}
+
+void ScriptableNode::render(OutputStream *stream, Context *c) const
+{
+    if (!m_scriptEngine)
+        return;
+    // The wrapper dies with this call, so a script that keeps it cannot
+    // reach the context afterwards.
+    ScriptableContext contextWrapper(c);
+    QJSEngine::setObjectOwnership(&contextWrapper, QJSEngine::CppOwnership);
+    const QJSValue result
+        = m_renderMethod.callWithInstance(m_concreteNode, {m_scriptEngine->newQObject(&contextWrapper)});
+    ScriptExceptionRelay::rethrowPending(m_scriptEngine);
+    if (result.isError()) {
+        qCWarning(VORLIN_SCRIPT) << "Render method of" << objectName() << "failed:" << result.toString();
+        return;
+    }
+    if (!result.isUndefined())
+        *stream << result.toString();
+}
+
+void ScriptableNode::setNodeList(const QString &name, const QList<QObject *> &objectList)
+{
+    if (!m_scriptEngine)
+        return;
+    QJSValue array = m_scriptEngine->newArray(objectList.size());
+    for (int i = 0; i < objectList.size(); ++i) {
+        QObject *object = objectList.at(i);
+        if (object)
+            QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+        array.setProperty(i, m_scriptEngine->newQObject(object));
+    }
+    m_concreteNode.setProperty(name, array);
+}
+
+ScriptableNodeFactory::ScriptableNodeFactory(QObject *parent)
+    : AbstractNodeFactory(parent)
+{
+}
+
+void ScriptableNodeFactory::setScriptEngine(QJSEngine *engine)
+{
+    m_scriptEngine = engine;
+}
+
+void ScriptableNodeFactory::setFactory(const QJSValue &factoryMethod)
+{
+    m_factoryMethod = factoryMethod;
+}
+
+Node *ScriptableNodeFactory::createNode(const QString &tagContent, Parser *p) const
+{
+    if (!m_scriptEngine)
+        return nullptr;
+    auto *scriptableParser = new ScriptableParser(p, m_scriptEngine);
+    const QJSValue parserObject = m_scriptEngine->newQObject(scriptableParser);
+    const QJSValue result = m_factoryMethod.callWithInstance(m_factoryMethod, {QJSValue(tagContent), parserObject});
+    scriptableParser->detach();
+    ScriptExceptionRelay::rethrowPending(m_scriptEngine);
+    if (result.isError())
+        throw Exception(ErrSyntax, result.toString());
+
+    QObject *object = result.toQObject();
+    if (!object && result.isVariant())
+        object = result.toVariant().value<QObject *>();
+    auto *node = qobject_cast<Node *>(object);
+    if (node)
+        node->setParent(p);
+    return node;
+}
+
+void ScriptableNodeFactory::attachEngine(Engine *engine)
+{
+    if (m_scriptEngine)
+        m_scriptEngine->setProperty("templateEngine", QVariant::fromValue(engine));
+}

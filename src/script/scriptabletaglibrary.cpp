@@ -1,0 +1,124 @@
+#include "scriptabletaglibrary.h"
+
+#include "engine.h"
+#include "exception.h"
+#include "node.h"
+#include "scriptablecontext.h"
+#include "scriptablefilter.h"
+#include "scriptablefilterexpression.h"
+#include "scriptablehelperfunctions.h"
+#include "scriptablenode.h"
+#include "scriptexceptionrelay.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QTextStream>
+#include <QtQml/QJSEngine>
+
+namespace Vorlin
+{
+
+// "Node" forwards its arguments as one array, so the helper can call the
+// named constructor with any number of them.
+static const auto nodeFunctionSource = QStringLiteral(
+    "\n"
+    "            (function() {\n"
+    "              return internalVorlinFunctions.ScriptableNodeConstructor(\n"
+    "                Array.prototype.slice.call(arguments));\n"
+    "            })\n"
+    "          ");
+
+static void registerScriptMetaTypes()
+{
+    qRegisterMetaType<Vorlin::Engine *>("Vorlin::Engine*");
+    qRegisterMetaType<Vorlin::Node *>("Vorlin::Node*");
+    qRegisterMetaType<ScriptableContext *>("ScriptableContext*");
+    qRegisterMetaType<ScriptableFilterExpression *>("ScriptableFilterExpression*");
+    qRegisterMetaType<QList<QObject *>>("QList<QObject*>");
+}
+
+ScriptableTagLibrary::ScriptableTagLibrary(QObject *parent)
+    : QObject(parent)
+    , m_scriptEngine(new QJSEngine(this))
+{
+    registerScriptMetaTypes();
+
+    m_functions = m_scriptEngine->newQObject(new ScriptableHelperFunctions(m_scriptEngine));
+
+    QJSValue globals = m_scriptEngine->globalObject();
+    globals.setProperty(QStringLiteral("internalVorlinFunctions"), m_functions);
+    globals.setProperty(QStringLiteral("Node"), m_scriptEngine->evaluate(nodeFunctionSource, QString(), 1));
+    globals.setProperty(QStringLiteral("Variable"),
+                        m_functions.property(QStringLiteral("ScriptableVariableConstructor")));
+    globals.setProperty(QStringLiteral("FilterExpression"),
+                        m_functions.property(QStringLiteral("ScriptableFilterExpressionConstructor")));
+    globals.setProperty(QStringLiteral("Template"),
+                        m_functions.property(QStringLiteral("ScriptableTemplateConstructor")));
+    globals.setProperty(QStringLiteral("Library"), m_scriptEngine->newQObject(this));
+    globals.setProperty(QStringLiteral("AbstractNodeFactory"),
+                        m_scriptEngine->newQObject(new ScriptableNodeFactory(this)));
+    globals.setProperty(QStringLiteral("mark_safe"), m_functions.property(QStringLiteral("markSafeFunction")));
+}
+
+void ScriptableTagLibrary::addFactory(const QString &factoryName, const QString &tagName)
+{
+    m_factoryNames.insert(tagName, factoryName);
+}
+
+void ScriptableTagLibrary::addFilter(const QString &filterName)
+{
+    m_filterNames.append(filterName);
+}
+
+bool ScriptableTagLibrary::loadScriptLibrary(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    QTextStream stream(&file);
+    stream.setEncoding(QStringConverter::Utf8);
+    const QString program = stream.readAll();
+    file.close();
+
+    const QJSValue result = m_scriptEngine->evaluate(program, QString(), 1);
+    ScriptExceptionRelay::rethrowPending(m_scriptEngine);
+    if (result.isError())
+        throw Exception(ErrSyntax, result.toString());
+    return true;
+}
+
+QHash<QString, AbstractNodeFactory *> ScriptableTagLibrary::tagFactories(const QString &name)
+{
+    m_factoryNames.clear();
+    QHash<QString, AbstractNodeFactory *> factories;
+    if (!loadScriptLibrary(name))
+        return factories;
+
+    const QJSValue globals = m_scriptEngine->globalObject();
+    for (auto it = m_factoryNames.cbegin(); it != m_factoryNames.cend(); ++it) {
+        auto *factory = new ScriptableNodeFactory;
+        factory->setScriptEngine(m_scriptEngine);
+        factory->setFactory(globals.property(it.value()));
+        factories.insert(it.key(), factory);
+    }
+    return factories;
+}
+
+QHash<QString, Filter *> ScriptableTagLibrary::tagFilters(const QString &name)
+{
+    m_filterNames.clear();
+    QHash<QString, Filter *> filters;
+    if (!loadScriptLibrary(name))
+        return filters;
+
+    const QJSValue globals = m_scriptEngine->globalObject();
+    for (const QString &filterName : std::as_const(m_filterNames)) {
+        const QJSValue filterObject = globals.property(filterName);
+        const QString templateName = filterObject.property(QStringLiteral("filterName")).toString();
+        // The caller owns what we hand out, so a replaced filter is ours to drop.
+        delete filters.value(templateName);
+        filters.insert(templateName, new ScriptableFilter(filterObject, m_scriptEngine));
+    }
+    return filters;
+}
+
+} // namespace Vorlin

@@ -1,0 +1,35 @@
+#include "scriptexceptionrelay.h"
+
+namespace Vorlin
+{
+
+ScriptExceptionRelay::ScriptExceptionRelay(QJSEngine *engine)
+    : QObject(engine)
+{
+}
+
+ScriptExceptionRelay *ScriptExceptionRelay::of(QJSEngine *engine)
+{
+    auto *relay = engine->findChild<ScriptExceptionRelay *>(QString(), Qt::FindDirectChildrenOnly);
+    return relay ? relay : new ScriptExceptionRelay(engine);
+}
+
+void ScriptExceptionRelay::capture(QJSEngine *engine, const Exception &exception)
+{
+    ScriptExceptionRelay *relay = of(engine);
+    if (!relay->m_pending)
+        relay->m_pending = exception;
+    engine->throwError(exception.message());
+}
+
+void ScriptExceptionRelay::rethrowPending(QJSEngine *engine)
+{
+    auto *relay = engine->findChild<ScriptExceptionRelay *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!relay || !relay->m_pending)
+        return;
+    const Exception exception = *relay->m_pending;
+    relay->m_pending.reset();
+    throw exception;
+}
+
+} // namespace Vorlin

@@ -1,0 +1,54 @@
+#ifndef VORLIN_SCRIPTEXCEPTIONRELAY_H
+#define VORLIN_SCRIPTEXCEPTIONRELAY_H
+
+#include "exception.h"
+
+#include <QtCore/QObject>
+#include <QtQml/QJSEngine>
+
+#include <optional>
+
+namespace Vorlin
+{
+
+/// C++ exceptions must not unwind through the script engine's frames. A slot
+/// called from a script hands its Exception to the relay of its engine, which
+/// fails the script call with a script error; the C++ code that called into
+/// the script throws the same Exception again once the call has returned.
+class ScriptExceptionRelay : public QObject
+{
+    Q_OBJECT
+public:
+    /// Keeps @p exception (the first one, if several arrive) and raises a
+    /// script error with its message.
+    static void capture(QJSEngine *engine, const Exception &exception);
+
+    /// Throws the kept exception, if any, and forgets it.
+    static void rethrowPending(QJSEngine *engine);
+
+private:
+    explicit ScriptExceptionRelay(QJSEngine *engine);
+    static ScriptExceptionRelay *of(QJSEngine *engine);
+
+    std::optional<Exception> m_pending;
+};
+
+/// Runs @p function for a slot of @p wrapper. An Exception is relayed when
+/// the wrapper is called from a script; called from C++ it simply leaves.
+template<typename Function>
+auto relayExceptions(const QObject *wrapper, Function &&function) -> decltype(function())
+{
+    try {
+        return function();
+    } catch (const Exception &exception) {
+        QJSEngine *engine = qjsEngine(wrapper);
+        if (!engine)
+            throw;
+        ScriptExceptionRelay::capture(engine, exception);
+        return decltype(function())();
+    }
+}
+
+} // namespace Vorlin
+
+#endif
