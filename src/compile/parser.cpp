@@ -120,7 +120,7 @@ void ParserPrivate::rethrowLocated(const Exception &caught, int line)
 
 NodeList ParserPrivate::parse(QObject *parent, const QStringList &stopAt)
 {
-    if (m_depth >= maxNestingDepth)
+    if (m_depth > maxNestingDepth)
         throwLocated(ErrSyntax, locate(QStringLiteral("Tags nested deeper than %1 levels").arg(maxNestingDepth),
                                        m_lastLine));
     const DepthGuard guard(m_depth);
