@@ -1,6 +1,21 @@
 #include "defaulttagslibrary.h"
 
-#include <vorlin/node.h>
+#include "autoescape.h"
+#include "comment.h"
+#include "cycle.h"
+#include "filtertag.h"
+#include "firstof.h"
+#include "for.h"
+#include "if.h"
+#include "ifchanged.h"
+#include "load.h"
+#include "now.h"
+#include "regroup.h"
+#include "spaceless.h"
+#include "templatetag.h"
+#include "verbatim.h"
+#include "widthratio.h"
+#include "with.h"
 
 namespace Vorlin
 {
@@ -13,8 +28,25 @@ DefaultTagsLibrary::DefaultTagsLibrary(QObject *parent)
 QHash<QString, AbstractNodeFactory *> DefaultTagsLibrary::tagFactories(const QString &name)
 {
     Q_UNUSED(name)
-    QHash<QString, AbstractNodeFactory *> factories;
-    return factories;
+    // New objects on every call: the parser that receives them deletes them.
+    return {
+        {QStringLiteral("autoescape"), new AutoescapeNodeFactory},
+        {QStringLiteral("comment"), new CommentNodeFactory},
+        {QStringLiteral("cycle"), new CycleNodeFactory},
+        {QStringLiteral("filter"), new FilterNodeFactory},
+        {QStringLiteral("firstof"), new FirstOfNodeFactory},
+        {QStringLiteral("for"), new ForNodeFactory},
+        {QStringLiteral("if"), new IfNodeFactory},
+        {QStringLiteral("ifchanged"), new IfChangedNodeFactory},
+        {QStringLiteral("load"), new LoadNodeFactory},
+        {QStringLiteral("now"), new NowNodeFactory},
+        {QStringLiteral("regroup"), new RegroupNodeFactory},
+        {QStringLiteral("spaceless"), new SpacelessNodeFactory},
+        {QStringLiteral("templatetag"), new TemplateTagNodeFactory},
+        {QStringLiteral("verbatim"), new VerbatimNodeFactory},
+        {QStringLiteral("widthratio"), new WidthRatioNodeFactory},
+        {QStringLiteral("with"), new WithNodeFactory},
+    };
 }
 
 QHash<QString, Filter *> DefaultTagsLibrary::tagFilters(const QString &name)

@@ -1,0 +1,44 @@
+#include "autoescape.h"
+
+#include "contextscope.h"
+
+#include <vorlin/exception.h>
+#include <vorlin/parser.h>
+
+#include <memory>
+
+namespace Vorlin
+{
+
+Node *AutoescapeNodeFactory::createNode(const QString &tagContent, Parser *p) const
+{
+    const QStringList parts = smartSplit(tagContent);
+    if (parts.size() != 2
+        || (parts.at(1) != QLatin1String("on") && parts.at(1) != QLatin1String("off"))) {
+        throw Exception(ErrSyntax,
+                        QStringLiteral("'autoescape' tag takes one argument, 'on' or 'off'"));
+    }
+    auto node = std::make_unique<AutoescapeNode>(parts.at(1) == QLatin1String("on"));
+    node->setBody(p->parse(node.get(), QStringLiteral("endautoescape")));
+    p->removeNextToken();
+    return node.release();
+}
+
+AutoescapeNode::AutoescapeNode(bool autoEscape, QObject *parent)
+    : Node(parent)
+    , m_autoEscape(autoEscape)
+{
+}
+
+void AutoescapeNode::setBody(const NodeList &body)
+{
+    m_body = body;
+}
+
+void AutoescapeNode::render(OutputStream *stream, Context *c) const
+{
+    const AutoEscapeScope scope(c, m_autoEscape);
+    m_body.render(stream, c);
+}
+
+} // namespace Vorlin

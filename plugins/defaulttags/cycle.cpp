@@ -1,0 +1,105 @@
+#include "cycle.h"
+
+#include <vorlin/context.h>
+#include <vorlin/exception.h>
+#include <vorlin/parser.h>
+#include <vorlin/rendercontext.h>
+
+namespace Vorlin
+{
+
+namespace
+{
+
+// The named cycles of one compilation live on its parser.
+const char namedCyclesProperty[] = "vorlinNamedCycles";
+
+const CycleNode *namedCycle(const Parser *p, const QString &name)
+{
+    const QVariantHash cycles = p->property(namedCyclesProperty).toHash();
+    return qobject_cast<const CycleNode *>(cycles.value(name).value<QObject *>());
+}
+
+void registerNamedCycle(Parser *p, CycleNode *node)
+{
+    QVariantHash cycles = p->property(namedCyclesProperty).toHash();
+    cycles.insert(node->name(), QVariant::fromValue<QObject *>(node));
+    p->setProperty(namedCyclesProperty, cycles);
+}
+
+} // namespace
+
+Node *CycleNodeFactory::createNode(const QString &tagContent, Parser *p) const
+{
+    QStringList args = smartSplit(tagContent).mid(1);
+    if (args.isEmpty())
+        throw Exception(ErrSyntax, QStringLiteral("'cycle' tag requires at least one argument"));
+
+    if (args.size() == 1) {
+        const CycleNode *declaration = namedCycle(p, args.first());
+        if (!declaration) {
+            throw Exception(ErrSyntax,
+                            QStringLiteral("'cycle' tag: no cycle named '%1' was declared before")
+                                .arg(args.first()));
+        }
+        return new CycleNode(declaration->values(), declaration->name(), false, declaration);
+    }
+
+    const qsizetype n = args.size();
+    QString name;
+    bool silent = false;
+    if (n >= 4 && args.at(n - 3) == QLatin1String("as")) {
+        if (args.last() != QLatin1String("silent")) {
+            throw Exception(ErrSyntax,
+                            QStringLiteral("'cycle' tag: only 'silent' may follow the cycle's "
+                                           "name, not '%1'")
+                                .arg(args.last()));
+        }
+        silent = true;
+        name = args.at(n - 2);
+        args = args.mid(0, n - 3);
+    } else if (n >= 3 && args.at(n - 2) == QLatin1String("as")) {
+        name = args.last();
+        args = args.mid(0, n - 2);
+    }
+
+    auto *node = new CycleNode(getFilterExpressionList(args, p), name, silent);
+    if (!name.isEmpty())
+        registerNamedCycle(p, node);
+    return node;
+}
+
+CycleNode::CycleNode(const QList<FilterExpression> &values, const QString &name, bool silent,
+                     const CycleNode *declaration, QObject *parent)
+    : Node(parent)
+    , m_values(values)
+    , m_name(name)
+    , m_silent(silent)
+    , m_stateKey(declaration ? declaration : this)
+{
+}
+
+QList<FilterExpression> CycleNode::values() const
+{
+    return m_values;
+}
+
+QString CycleNode::name() const
+{
+    return m_name;
+}
+
+void CycleNode::render(OutputStream *stream, Context *c) const
+{
+    QVariant &position = c->renderContext()->data(m_stateKey);
+    const int index = position.toInt();
+    position = (index + 1) % m_values.size();
+
+    const QVariant value = m_values.at(index).resolve(c);
+    if (!m_name.isEmpty())
+        c->insert(m_name, value);
+    if (!m_silent)
+        streamValueInContext(stream, value, c);
+}
+
+} // namespace Vorlin

@@ -1,0 +1,44 @@
+#ifndef VORLIN_DEFAULTTAGS_CYCLE_H
+#define VORLIN_DEFAULTTAGS_CYCLE_H
+
+#include <vorlin/node.h>
+
+namespace Vorlin
+{
+
+/// {% cycle a b c %}, {% cycle a b c as name [silent] %} and {% cycle name %}.
+/// Each rendering writes the next value; the position is kept per rendering
+/// in the render context. With "as name" the current value is also put into
+/// the context; "silent" only stores it. {% cycle name %} advances the named
+/// cycle declared earlier in the template and writes its value even when the
+/// declaration was silent.
+class CycleNodeFactory : public AbstractNodeFactory
+{
+    Q_OBJECT
+public:
+    Node *createNode(const QString &tagContent, Parser *p) const override;
+};
+
+class CycleNode : public Node
+{
+    Q_OBJECT
+public:
+    CycleNode(const QList<FilterExpression> &values, const QString &name, bool silent,
+              const CycleNode *declaration = nullptr, QObject *parent = nullptr);
+
+    void render(OutputStream *stream, Context *c) const override;
+
+    QList<FilterExpression> values() const;
+    QString name() const;
+
+private:
+    const QList<FilterExpression> m_values;
+    const QString m_name;
+    const bool m_silent;
+    // A reference to a named cycle shares the position of its declaration.
+    const Node *const m_stateKey;
+};
+
+} // namespace Vorlin
+
+#endif

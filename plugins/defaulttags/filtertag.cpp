@@ -1,0 +1,66 @@
+#include "filtertag.h"
+
+#include "contextscope.h"
+#include "rendertostring.h"
+
+#include <vorlin/context.h>
+#include <vorlin/exception.h>
+#include <vorlin/parser.h>
+#include <vorlin/valuehelpers.h>
+
+#include <memory>
+
+namespace Vorlin
+{
+
+Node *FilterNodeFactory::createNode(const QString &tagContent, Parser *p) const
+{
+    const QString chain = tagContent.section(QLatin1Char(' '), 1).trimmed();
+    if (chain.isEmpty())
+        throw Exception(ErrSyntax, QStringLiteral("'filter' tag requires a filter to apply"));
+
+    const FilterExpression expression(FilterNode::bodyVariable() + QLatin1Char('|') + chain, p);
+    for (const QString &name : expression.filters()) {
+        if (name == QLatin1String("escape") || name == QLatin1String("safe")) {
+            throw Exception(ErrSyntax,
+                            QStringLiteral("'filter %1' is not permitted; use the 'autoescape' "
+                                           "tag instead")
+                                .arg(name));
+        }
+    }
+
+    auto node = std::make_unique<FilterNode>(expression);
+    node->setBody(p->parse(node.get(), QStringLiteral("endfilter")));
+    p->removeNextToken();
+    return node.release();
+}
+
+FilterNode::FilterNode(const FilterExpression &chain, QObject *parent)
+    : Node(parent)
+    , m_chain(chain)
+{
+}
+
+QString FilterNode::bodyVariable()
+{
+    return QStringLiteral("vorlin_filter_body");
+}
+
+void FilterNode::setBody(const NodeList &body)
+{
+    m_body = body;
+}
+
+void FilterNode::render(OutputStream *stream, Context *c) const
+{
+    const QString body = renderToString(m_body, stream, c);
+    QVariant result;
+    {
+        const ContextScope scope(c);
+        c->insert(bodyVariable(), QVariant::fromValue(markSafe(SafeString(body))));
+        result = m_chain.resolve(c);
+    }
+    streamValueInContext(stream, result, c);
+}
+
+} // namespace Vorlin

@@ -1,0 +1,47 @@
+#include "firstof.h"
+
+#include <vorlin/context.h>
+#include <vorlin/exception.h>
+#include <vorlin/valuehelpers.h>
+
+namespace Vorlin
+{
+
+Node *FirstOfNodeFactory::createNode(const QString &tagContent, Parser *p) const
+{
+    QStringList args = smartSplit(tagContent).mid(1);
+    QString target;
+    if (args.size() >= 2 && args.at(args.size() - 2) == QLatin1String("as")) {
+        target = args.last();
+        args.resize(args.size() - 2);
+    }
+    if (args.isEmpty())
+        throw Exception(ErrSyntax, QStringLiteral("'firstof' tag requires at least one value"));
+    return new FirstOfNode(getFilterExpressionList(args, p), target);
+}
+
+FirstOfNode::FirstOfNode(const QList<FilterExpression> &candidates, const QString &target,
+                         QObject *parent)
+    : Node(parent)
+    , m_candidates(candidates)
+    , m_target(target)
+{
+}
+
+void FirstOfNode::render(OutputStream *stream, Context *c) const
+{
+    for (const FilterExpression &candidate : m_candidates) {
+        const QVariant value = candidate.resolve(c);
+        if (variantIsTrue(value)) {
+            if (m_target.isEmpty())
+                streamValueInContext(stream, value, c);
+            else
+                c->insert(m_target, value);
+            return;
+        }
+    }
+    if (!m_target.isEmpty())
+        c->insert(m_target, QString());
+}
+
+} // namespace Vorlin

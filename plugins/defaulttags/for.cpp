@@ -1,0 +1,133 @@
+#include "for.h"
+
+#include "contextscope.h"
+#include "sequence.h"
+
+#include <vorlin/context.h>
+#include <vorlin/exception.h>
+#include <vorlin/parser.h>
+#include <vorlin/rendercontext.h>
+
+#include <memory>
+
+namespace Vorlin
+{
+
+namespace
+{
+
+QString forLoopName()
+{
+    return QStringLiteral("forloop");
+}
+
+[[noreturn]] void throwFormatError(const QString &tagContent)
+{
+    throw Exception(ErrSyntax,
+                    QStringLiteral("'for' tag should look like 'for x in y [reversed]': %1")
+                        .arg(tagContent));
+}
+
+} // namespace
+
+Node *ForNodeFactory::createNode(const QString &tagContent, Parser *p) const
+{
+    const QStringList parts = smartSplit(tagContent);
+    const bool reversed = parts.size() > 1 && parts.last() == QLatin1String("reversed");
+    const qsizetype inPosition = parts.size() - (reversed ? 3 : 2);
+    if (parts.size() < 4 || parts.at(inPosition) != QLatin1String("in"))
+        throwFormatError(tagContent);
+
+    QStringList loopVariables;
+    const QStringList names = parts.mid(1, inPosition - 1).join(QLatin1Char(' ')).split(QLatin1Char(','));
+    for (const QString &name : names) {
+        const QString trimmed = name.trimmed();
+        if (trimmed.isEmpty() || trimmed.contains(QLatin1Char(' '))) {
+            throw Exception(ErrSyntax,
+                            QStringLiteral("'for' tag received an invalid loop variable: %1")
+                                .arg(tagContent));
+        }
+        loopVariables.append(trimmed);
+    }
+
+    auto node = std::make_unique<ForNode>(loopVariables,
+                                          FilterExpression(parts.at(inPosition + 1), p), reversed);
+    const NodeList loop = p->parse(node.get(), {QStringLiteral("empty"), QStringLiteral("endfor")});
+    NodeList empty;
+    if (p->takeNextToken().content.section(QLatin1Char(' '), 0, 0) == QLatin1String("empty")) {
+        empty = p->parse(node.get(), QStringLiteral("endfor"));
+        p->removeNextToken();
+    }
+    node->setBodies(loop, empty);
+    return node.release();
+}
+
+ForNode::ForNode(const QStringList &loopVariables, const FilterExpression &sequence,
+                 bool reversed, QObject *parent)
+    : Node(parent)
+    , m_loopVariables(loopVariables)
+    , m_sequence(sequence)
+    , m_reversed(reversed)
+{
+}
+
+void ForNode::setBodies(const NodeList &loop, const NodeList &empty)
+{
+    m_loop = loop;
+    m_empty = empty;
+}
+
+int ForNode::currentRun(const ForNode *loop, Context *c)
+{
+    return c->renderContext()->data(loop).toInt();
+}
+
+void ForNode::bindLoopVariables(const QVariant &item, Context *c) const
+{
+    if (m_loopVariables.size() == 1) {
+        c->insert(m_loopVariables.first(), item);
+        return;
+    }
+    const QVariantList values = toSequence(item);
+    if (values.size() != m_loopVariables.size()) {
+        throw Exception(ErrSyntax,
+                        QStringLiteral("'for' tag needs %1 values to unpack, got %2")
+                            .arg(m_loopVariables.size())
+                            .arg(values.size()));
+    }
+    for (qsizetype i = 0; i < values.size(); ++i)
+        c->insert(m_loopVariables.at(i), values.at(i));
+}
+
+void ForNode::render(OutputStream *stream, Context *c) const
+{
+    // Resolved once: the body sees the elements, never a fresh copy per turn.
+    const QVariantList items = toSequence(m_sequence.resolve(c));
+    if (items.isEmpty()) {
+        m_empty.render(stream, c);
+        return;
+    }
+
+    QVariant &run = c->renderContext()->data(this);
+    run = run.toInt() + 1;
+
+    const ContextScope scope(c);
+    const QVariant parentLoop = c->lookup(forLoopName());
+    QVariantHash loop;
+    loop.insert(QStringLiteral("parentloop"), parentLoop.isValid() ? parentLoop : QVariantHash());
+
+    const qsizetype count = items.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        loop.insert(QStringLiteral("counter0"), int(i));
+        loop.insert(QStringLiteral("counter"), int(i + 1));
+        loop.insert(QStringLiteral("revcounter"), int(count - i));
+        loop.insert(QStringLiteral("revcounter0"), int(count - i - 1));
+        loop.insert(QStringLiteral("first"), i == 0);
+        loop.insert(QStringLiteral("last"), i == count - 1);
+        c->insert(forLoopName(), loop);
+        bindLoopVariables(items.at(m_reversed ? count - 1 - i : i), c);
+        m_loop.render(stream, c);
+    }
+}
+
+} // namespace Vorlin

@@ -1,0 +1,48 @@
+#ifndef VORLIN_DEFAULTTAGS_FOR_H
+#define VORLIN_DEFAULTTAGS_FOR_H
+
+#include <vorlin/node.h>
+
+namespace Vorlin
+{
+
+/// {% for x in seq [reversed] %} ... [{% empty %} ...] {% endfor %}, also
+/// {% for a, b in pairs %}. Lists and other sequential containers give their
+/// elements, associative containers their keys, strings their characters;
+/// anything else counts as empty. The loop variables and "forloop" (counter,
+/// counter0, revcounter, revcounter0, first, last, parentloop) live in a
+/// scope of their own.
+class ForNodeFactory : public AbstractNodeFactory
+{
+    Q_OBJECT
+public:
+    Node *createNode(const QString &tagContent, Parser *p) const override;
+};
+
+class ForNode : public Node
+{
+    Q_OBJECT
+public:
+    ForNode(const QStringList &loopVariables, const FilterExpression &sequence, bool reversed,
+            QObject *parent = nullptr);
+
+    void setBodies(const NodeList &loop, const NodeList &empty);
+    void render(OutputStream *stream, Context *c) const override;
+
+    /// Tells apart the runs of a loop within one rendering: changes every
+    /// time the loop starts over.
+    static int currentRun(const ForNode *loop, Context *c);
+
+private:
+    void bindLoopVariables(const QVariant &item, Context *c) const;
+
+    const QStringList m_loopVariables;
+    const FilterExpression m_sequence;
+    const bool m_reversed;
+    NodeList m_loop;
+    NodeList m_empty;
+};
+
+} // namespace Vorlin
+
+#endif

@@ -1,0 +1,97 @@
+#include "ifchanged.h"
+
+#include "for.h"
+#include "rendertostring.h"
+
+#include <vorlin/context.h>
+#include <vorlin/outputstream.h>
+#include <vorlin/parser.h>
+#include <vorlin/rendercontext.h>
+#include <vorlin/valuehelpers.h>
+
+#include <memory>
+
+namespace Vorlin
+{
+
+namespace
+{
+
+bool sameValues(const QVariantList &left, const QVariantList &right)
+{
+    if (left.size() != right.size())
+        return false;
+    for (qsizetype i = 0; i < left.size(); ++i) {
+        if (!equals(left.at(i), right.at(i)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Node *IfChangedNodeFactory::createNode(const QString &tagContent, Parser *p) const
+{
+    auto node = std::make_unique<IfChangedNode>(
+        getFilterExpressionList(smartSplit(tagContent).mid(1), p));
+    const NodeList changed = p->parse(node.get(), {QStringLiteral("else"), QStringLiteral("endifchanged")});
+    NodeList unchanged;
+    if (p->takeNextToken().content.section(QLatin1Char(' '), 0, 0) == QLatin1String("else")) {
+        unchanged = p->parse(node.get(), QStringLiteral("endifchanged"));
+        p->removeNextToken();
+    }
+    node->setBodies(changed, unchanged);
+    return node.release();
+}
+
+IfChangedNode::IfChangedNode(const QList<FilterExpression> &watched, QObject *parent)
+    : Node(parent)
+    , m_watched(watched)
+{
+}
+
+void IfChangedNode::setBodies(const NodeList &changed, const NodeList &unchanged)
+{
+    m_changed = changed;
+    m_unchanged = unchanged;
+}
+
+const ForNode *IfChangedNode::enclosingLoop() const
+{
+    for (QObject *ancestor = parent(); ancestor; ancestor = ancestor->parent()) {
+        if (const auto *loop = qobject_cast<const ForNode *>(ancestor))
+            return loop;
+    }
+    return nullptr;
+}
+
+void IfChangedNode::render(OutputStream *stream, Context *c) const
+{
+    const ForNode *loop = enclosingLoop();
+    const int run = loop ? ForNode::currentRun(loop, c) : 0;
+    // State: the loop run it belongs to, then the last values seen.
+    const QVariantList state = c->renderContext()->data(this).toList();
+    const bool seenInThisRun = state.size() == 2 && state.at(0).toInt() == run;
+
+    QVariantList current;
+    QString content;
+    if (m_watched.isEmpty()) {
+        content = renderToString(m_changed, stream, c);
+        current.append(content);
+    } else {
+        for (const FilterExpression &value : m_watched)
+            current.append(value.resolve(c));
+    }
+
+    if (seenInThisRun && sameValues(state.at(1).toList(), current)) {
+        m_unchanged.render(stream, c);
+        return;
+    }
+    c->renderContext()->data(this) = QVariantList{run, QVariant(current)};
+    if (m_watched.isEmpty())
+        (*stream) << content;
+    else
+        m_changed.render(stream, c);
+}
+
+} // namespace Vorlin

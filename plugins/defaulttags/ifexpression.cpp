@@ -1,0 +1,252 @@
+#include "ifexpression.h"
+
+#include "sequence.h"
+
+#include <vorlin/exception.h>
+#include <vorlin/valuehelpers.h>
+
+#include <optional>
+
+namespace Vorlin
+{
+
+namespace
+{
+
+struct OperatorInfo {
+    const char *text;
+    IfExpression::Operator op;
+    int bindingPower;
+};
+
+// "not in" and "is not" are two words; the parser joins them.
+const OperatorInfo operators[] = {
+    {"or", IfExpression::Or, 6},          {"and", IfExpression::And, 7},
+    {"not", IfExpression::Not, 8},        {"in", IfExpression::In, 9},
+    {"not in", IfExpression::NotIn, 9},   {"is", IfExpression::Is, 10},
+    {"is not", IfExpression::IsNot, 10},  {"==", IfExpression::Equal, 10},
+    {"!=", IfExpression::NotEqual, 10},   {"<", IfExpression::Less, 10},
+    {">", IfExpression::Greater, 10},     {"<=", IfExpression::LessOrEqual, 10},
+    {">=", IfExpression::GreaterOrEqual, 10},
+};
+
+const OperatorInfo *findOperator(const QString &text)
+{
+    for (const OperatorInfo &info : operators) {
+        if (text == QLatin1String(info.text))
+            return &info;
+    }
+    return nullptr;
+}
+
+bool isNumber(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Negative, zero or positive; nothing when the values have no order.
+std::optional<int> compareValues(const QVariant &left, const QVariant &right)
+{
+    if (isSafeString(left) && isSafeString(right))
+        return getSafeString(left).string().compare(getSafeString(right).string());
+    if (isNumber(left) && isNumber(right)) {
+        const double l = left.toDouble();
+        const double r = right.toDouble();
+        return l < r ? -1 : (l > r ? 1 : 0);
+    }
+    if (!left.isValid() || !right.isValid() || left.metaType() != right.metaType())
+        return std::nullopt;
+    const QPartialOrdering order = QVariant::compare(left, right);
+    if (order == QPartialOrdering::Less)
+        return -1;
+    if (order == QPartialOrdering::Greater)
+        return 1;
+    if (order == QPartialOrdering::Equivalent)
+        return 0;
+    return std::nullopt;
+}
+
+// Identity: both missing (None), the same object, or the same truth value
+// for booleans. Other values are never identical.
+bool isIdentical(const QVariant &left, const QVariant &right)
+{
+    if (!left.isValid() || !right.isValid())
+        return !left.isValid() && !right.isValid();
+    if (left.typeId() == QMetaType::Bool && right.typeId() == QMetaType::Bool)
+        return left.toBool() == right.toBool();
+    if (left.typeId() == QMetaType::QObjectStar && right.typeId() == QMetaType::QObjectStar)
+        return left.value<QObject *>() == right.value<QObject *>();
+    return false;
+}
+
+} // namespace
+
+/// Precedence climbing over the split arguments.
+class IfExpressionParser
+{
+public:
+    IfExpressionParser(const QStringList &arguments, Parser *p)
+        : m_parser(p)
+    {
+        for (qsizetype i = 0; i < arguments.size(); ++i) {
+            const QString &word = arguments.at(i);
+            const QString next = i + 1 < arguments.size() ? arguments.at(i + 1) : QString();
+            if ((word == QLatin1String("not") && next == QLatin1String("in"))
+                || (word == QLatin1String("is") && next == QLatin1String("not"))) {
+                m_tokens.append(word + QLatin1Char(' ') + next);
+                ++i;
+            } else {
+                m_tokens.append(word);
+            }
+        }
+    }
+
+    QSharedPointer<IfExpression> parse()
+    {
+        QSharedPointer<IfExpression> result = expression(0);
+        if (m_position < m_tokens.size()) {
+            throw Exception(ErrSyntax,
+                            QStringLiteral("'if' tag: unused '%1' at the end of the expression")
+                                .arg(m_tokens.at(m_position)));
+        }
+        return result;
+    }
+
+private:
+    int bindingPowerOfNext() const
+    {
+        if (m_position >= m_tokens.size())
+            return 0;
+        const OperatorInfo *info = findOperator(m_tokens.at(m_position));
+        return info ? info->bindingPower : 0;
+    }
+
+    QSharedPointer<IfExpression> expression(int rightBindingPower)
+    {
+        QSharedPointer<IfExpression> left = prefix();
+        while (rightBindingPower < bindingPowerOfNext()) {
+            const OperatorInfo *info = findOperator(m_tokens.at(m_position++));
+            if (info->op == IfExpression::Not) {
+                throw Exception(ErrSyntax,
+                                QStringLiteral("'if' tag: 'not' cannot stand between two values"));
+            }
+            auto node = QSharedPointer<IfExpression>::create();
+            node->m_operator = info->op;
+            node->m_first = left;
+            node->m_second = expression(info->bindingPower);
+            left = node;
+        }
+        return left;
+    }
+
+    QSharedPointer<IfExpression> prefix()
+    {
+        if (m_position >= m_tokens.size())
+            throw Exception(ErrSyntax, QStringLiteral("'if' tag: unexpected end of the expression"));
+        const QString token = m_tokens.at(m_position++);
+        auto node = QSharedPointer<IfExpression>::create();
+        if (const OperatorInfo *info = findOperator(token)) {
+            if (info->op != IfExpression::Not) {
+                throw Exception(ErrSyntax,
+                                QStringLiteral("'if' tag: '%1' needs a value before it").arg(token));
+            }
+            node->m_operator = IfExpression::Not;
+            node->m_first = expression(info->bindingPower);
+            return node;
+        }
+        if (token == QLatin1String("None")) {
+            node->m_isLiteral = true;
+        } else if (token == QLatin1String("True") || token == QLatin1String("False")) {
+            node->m_isLiteral = true;
+            node->m_literal = token == QLatin1String("True");
+        } else {
+            node->m_operand = FilterExpression(token, m_parser);
+        }
+        return node;
+    }
+
+    Parser *const m_parser;
+    QStringList m_tokens;
+    qsizetype m_position = 0;
+};
+
+QSharedPointer<IfExpression> IfExpression::compile(const QStringList &arguments, Parser *p)
+{
+    if (arguments.isEmpty())
+        throw Exception(ErrSyntax, QStringLiteral("'if' tag requires a condition"));
+    return IfExpressionParser(arguments, p).parse();
+}
+
+QVariant IfExpression::evaluate(Context *c) const
+{
+    if (m_operator == Operand)
+        return m_isLiteral ? m_literal : m_operand.resolve(c);
+    return isTrue(c);
+}
+
+bool IfExpression::isTrue(Context *c) const
+{
+    switch (m_operator) {
+    case Operand:
+        return variantIsTrue(evaluate(c));
+    case Or:
+        return m_first->isTrue(c) || m_second->isTrue(c);
+    case And:
+        return m_first->isTrue(c) && m_second->isTrue(c);
+    case Not:
+        return !m_first->isTrue(c);
+    default:
+        break;
+    }
+
+    const QVariant left = m_first->evaluate(c);
+    const QVariant right = m_second->evaluate(c);
+    switch (m_operator) {
+    case In:
+        return sequenceContains(right, left);
+    case NotIn:
+        return !sequenceContains(right, left);
+    case Is:
+        return isIdentical(left, right);
+    case IsNot:
+        return !isIdentical(left, right);
+    case Equal:
+        return equals(left, right);
+    case NotEqual:
+        return !equals(left, right);
+    default:
+        break;
+    }
+
+    const std::optional<int> order = compareValues(left, right);
+    if (!order)
+        return false;
+    switch (m_operator) {
+    case Less:
+        return *order < 0;
+    case Greater:
+        return *order > 0;
+    case LessOrEqual:
+        return *order <= 0;
+    case GreaterOrEqual:
+        return *order >= 0;
+    default:
+        return false;
+    }
+}
+
+} // namespace Vorlin

@@ -1,0 +1,80 @@
+#include "load.h"
+
+#include "comment.h"
+
+#include <vorlin/engine.h>
+#include <vorlin/exception.h>
+#include <vorlin/filter.h>
+#include <vorlin/parser.h>
+#include <vorlin/taglibraryinterface.h>
+
+namespace Vorlin
+{
+
+namespace
+{
+
+void checkLibraryName(const QString &name)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
+        || name.contains(QLatin1String(".."))) {
+        throw Exception(ErrSyntax,
+                        QStringLiteral("'load' tag refuses the library name '%1': a library is "
+                                       "named without a path")
+                            .arg(name));
+    }
+}
+
+} // namespace
+
+void LoadNodeFactory::attachEngine(Engine *engine)
+{
+    m_engine = engine;
+}
+
+void LoadNodeFactory::checkProvides(const QString &library, const QStringList &names) const
+{
+    if (!m_engine)
+        return;
+    TagLibraryInterface *tags = m_engine->loadLibrary(library);
+    if (!tags)
+        return;
+    // Every call hands out new objects, owned by us here.
+    const QHash<QString, AbstractNodeFactory *> factories = tags->tagFactories();
+    const QHash<QString, Filter *> filters = tags->tagFilters();
+    QString missing;
+    for (const QString &name : names) {
+        if (missing.isEmpty() && !factories.contains(name) && !filters.contains(name))
+            missing = name;
+    }
+    qDeleteAll(factories);
+    qDeleteAll(filters);
+    if (!missing.isEmpty()) {
+        throw Exception(ErrSyntax,
+                        QStringLiteral("'load' tag: '%1' is not a tag or filter of library '%2'")
+                            .arg(missing, library));
+    }
+}
+
+Node *LoadNodeFactory::createNode(const QString &tagContent, Parser *p) const
+{
+    const QStringList args = smartSplit(tagContent).mid(1);
+    if (args.isEmpty())
+        throw Exception(ErrSyntax, QStringLiteral("'load' tag requires at least one library name"));
+
+    const qsizetype n = args.size();
+    if (n >= 3 && args.at(n - 2) == QLatin1String("from")) {
+        const QString library = args.last();
+        checkLibraryName(library);
+        checkProvides(library, args.mid(0, n - 2));
+        p->loadLib(library);
+    } else {
+        for (const QString &library : args)
+            checkLibraryName(library);
+        for (const QString &library : args)
+            p->loadLib(library);
+    }
+    return new EmptyNode;
+}
+
+} // namespace Vorlin

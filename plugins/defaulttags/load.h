@@ -1,0 +1,29 @@
+#ifndef VORLIN_DEFAULTTAGS_LOAD_H
+#define VORLIN_DEFAULTTAGS_LOAD_H
+
+#include <vorlin/node.h>
+
+namespace Vorlin
+{
+
+/// {% load lib1 lib2 %} and {% load name1 name2 from lib %}. The second
+/// form checks that the library provides every name; the parser can only
+/// take a library whole, so the library's other tags and filters become
+/// available too. Names that could reach outside the plugin directory are
+/// refused.
+class LoadNodeFactory : public AbstractNodeFactory
+{
+    Q_OBJECT
+public:
+    Node *createNode(const QString &tagContent, Parser *p) const override;
+    void attachEngine(Engine *engine) override;
+
+private:
+    void checkProvides(const QString &library, const QStringList &names) const;
+
+    Engine *m_engine = nullptr;
+};
+
+} // namespace Vorlin
+
+#endif

@@ -1,0 +1,33 @@
+#ifndef VORLIN_DEFAULTTAGS_NOW_H
+#define VORLIN_DEFAULTTAGS_NOW_H
+
+#include <vorlin/node.h>
+
+namespace Vorlin
+{
+
+/// {% now "format" [as name] %}: the current local date and time in the
+/// date-format characters of the date filter.
+class NowNodeFactory : public AbstractNodeFactory
+{
+    Q_OBJECT
+public:
+    Node *createNode(const QString &tagContent, Parser *p) const override;
+};
+
+class NowNode : public Node
+{
+    Q_OBJECT
+public:
+    NowNode(const QString &format, const QString &target, QObject *parent = nullptr);
+
+    void render(OutputStream *stream, Context *c) const override;
+
+private:
+    const QString m_format;
+    const QString m_target;
+};
+
+} // namespace Vorlin
+
+#endif

@@ -1,0 +1,62 @@
+#include "regroup.h"
+
+#include "contextscope.h"
+#include "sequence.h"
+
+#include <vorlin/context.h>
+#include <vorlin/exception.h>
+#include <vorlin/valuehelpers.h>
+
+namespace Vorlin
+{
+
+Node *RegroupNodeFactory::createNode(const QString &tagContent, Parser *p) const
+{
+    const QStringList parts = smartSplit(tagContent);
+    if (parts.size() != 6 || parts.at(2) != QLatin1String("by")
+        || parts.at(4) != QLatin1String("as")) {
+        throw Exception(ErrSyntax,
+                        QStringLiteral("'regroup' tag should look like 'regroup list by key as "
+                                       "name': %1")
+                            .arg(tagContent));
+    }
+    const QString target = parts.at(5);
+    // The key is resolved with each element bound to the target name.
+    return new RegroupNode(FilterExpression(parts.at(1), p),
+                           FilterExpression(target + QLatin1Char('.') + parts.at(3), p), target);
+}
+
+RegroupNode::RegroupNode(const FilterExpression &list, const FilterExpression &key,
+                         const QString &target, QObject *parent)
+    : Node(parent)
+    , m_list(list)
+    , m_key(key)
+    , m_target(target)
+{
+}
+
+void RegroupNode::render(OutputStream *stream, Context *c) const
+{
+    Q_UNUSED(stream)
+    QList<std::pair<QVariant, QVariantList>> groups;
+    {
+        const ContextScope scope(c);
+        const QVariantList items = toSequence(m_list.resolve(c));
+        for (const QVariant &item : items) {
+            c->insert(m_target, item);
+            const QVariant key = m_key.resolve(c);
+            if (groups.isEmpty() || !equals(groups.last().first, key))
+                groups.append({key, {}});
+            groups.last().second.append(item);
+        }
+    }
+    QVariantList result;
+    result.reserve(groups.size());
+    for (const auto &[grouper, list] : groups) {
+        result.append(QVariantHash{{QStringLiteral("grouper"), grouper},
+                                   {QStringLiteral("list"), list}});
+    }
+    c->insert(m_target, result);
+}
+
+} // namespace Vorlin

@@ -1,0 +1,66 @@
+#include "sequence.h"
+
+#include <vorlin/valuehelpers.h>
+
+#include <QtCore/QAssociativeIterable>
+#include <QtCore/QSequentialIterable>
+
+namespace Vorlin
+{
+
+namespace
+{
+
+bool canView(const QVariant &value, QMetaType iterable)
+{
+    return QMetaType::canConvert(value.metaType(), iterable);
+}
+
+} // namespace
+
+QVariantList toSequence(const QVariant &value)
+{
+    if (!value.isValid())
+        return {};
+    if (value.typeId() == QMetaType::QVariantList)
+        return value.toList();
+    if (isSafeString(value)) {
+        const QString text = getSafeString(value).string();
+        QVariantList characters;
+        characters.reserve(text.size());
+        for (const QChar ch : text)
+            characters.append(QString(ch));
+        return characters;
+    }
+    if (canView(value, QMetaType::fromType<QSequentialIterable>())) {
+        const QSequentialIterable iterable = value.value<QSequentialIterable>();
+        QVariantList elements;
+        for (const QVariant &element : iterable)
+            elements.append(element);
+        return elements;
+    }
+    if (canView(value, QMetaType::fromType<QAssociativeIterable>())) {
+        const QAssociativeIterable iterable = value.value<QAssociativeIterable>();
+        QVariantList keys;
+        for (auto it = iterable.begin(); it != iterable.end(); ++it)
+            keys.append(it.key());
+        return keys;
+    }
+    return {};
+}
+
+bool sequenceContains(const QVariant &container, const QVariant &item)
+{
+    if (isSafeString(container)) {
+        return isSafeString(item)
+            && getSafeString(container).string().contains(getSafeString(item).string());
+    }
+    const QVariantList elements = toSequence(container);
+    for (const QVariant &element : elements) {
+        if (equals(element, item) || equals(item, element))
+            return true;
+    }
+    return false;
+}
+
+} // namespace Vorlin

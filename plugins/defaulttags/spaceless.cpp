@@ -1,0 +1,40 @@
+#include "spaceless.h"
+
+#include "rendertostring.h"
+
+#include <vorlin/exception.h>
+#include <vorlin/outputstream.h>
+#include <vorlin/parser.h>
+
+#include <QtCore/QRegularExpression>
+
+#include <memory>
+
+namespace Vorlin
+{
+
+Node *SpacelessNodeFactory::createNode(const QString &tagContent, Parser *p) const
+{
+    if (smartSplit(tagContent).size() != 1)
+        throw Exception(ErrSyntax, QStringLiteral("'spaceless' tag takes no arguments"));
+    auto node = std::make_unique<SpacelessNode>();
+    node->setBody(p->parse(node.get(), QStringLiteral("endspaceless")));
+    p->removeNextToken();
+    return node.release();
+}
+
+void SpacelessNode::setBody(const NodeList &body)
+{
+    m_body = body;
+}
+
+void SpacelessNode::render(OutputStream *stream, Context *c) const
+{
+    static const QRegularExpression betweenTags(QStringLiteral(">\\s+<"));
+    QString content = renderToString(m_body, stream, c).trimmed();
+    content.replace(betweenTags, QStringLiteral("><"));
+    // The body's values were escaped while it rendered.
+    (*stream) << content;
+}
+
+} // namespace Vorlin

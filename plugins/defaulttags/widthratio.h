@@ -1,0 +1,37 @@
+#ifndef VORLIN_DEFAULTTAGS_WIDTHRATIO_H
+#define VORLIN_DEFAULTTAGS_WIDTHRATIO_H
+
+#include <vorlin/node.h>
+
+namespace Vorlin
+{
+
+/// {% widthratio value max width [as name] %}: value / max * width, rounded
+/// half away from zero (as qRound does). A max of 0 gives 0; a value that
+/// is not a number gives nothing.
+class WidthRatioNodeFactory : public AbstractNodeFactory
+{
+    Q_OBJECT
+public:
+    Node *createNode(const QString &tagContent, Parser *p) const override;
+};
+
+class WidthRatioNode : public Node
+{
+    Q_OBJECT
+public:
+    WidthRatioNode(const QList<FilterExpression> &operands, const QString &target,
+                   QObject *parent = nullptr);
+
+    void render(OutputStream *stream, Context *c) const override;
+
+private:
+    QString ratio(Context *c) const;
+
+    const QList<FilterExpression> m_operands;
+    const QString m_target;
+};
+
+} // namespace Vorlin
+
+#endif

@@ -1,0 +1,68 @@
+#include "with.h"
+
+#include "contextscope.h"
+
+#include <vorlin/context.h>
+#include <vorlin/exception.h>
+#include <vorlin/parser.h>
+
+#include <QtCore/QRegularExpression>
+
+#include <memory>
+
+namespace Vorlin
+{
+
+Node *WithNodeFactory::createNode(const QString &tagContent, Parser *p) const
+{
+    static const QRegularExpression assignment(QStringLiteral("^(\\w+)=(.+)$"));
+    const QStringList args = smartSplit(tagContent).mid(1);
+    QList<std::pair<QString, FilterExpression>> bindings;
+    if (args.size() == 3 && args.at(1) == QLatin1String("as")) {
+        bindings.append({args.at(2), FilterExpression(args.at(0), p)});
+    } else {
+        for (const QString &arg : args) {
+            const QRegularExpressionMatch match = assignment.match(arg);
+            if (!match.hasMatch()) {
+                throw Exception(ErrSyntax,
+                                QStringLiteral("'with' tag expected name=value, got '%1'").arg(arg));
+            }
+            bindings.append({match.captured(1), FilterExpression(match.captured(2), p)});
+        }
+    }
+    if (bindings.isEmpty()) {
+        throw Exception(ErrSyntax,
+                        QStringLiteral("'with' tag expected at least one name=value"));
+    }
+
+    auto node = std::make_unique<WithNode>(bindings);
+    node->setBody(p->parse(node.get(), QStringLiteral("endwith")));
+    p->removeNextToken();
+    return node.release();
+}
+
+WithNode::WithNode(const QList<std::pair<QString, FilterExpression>> &bindings, QObject *parent)
+    : Node(parent)
+    , m_bindings(bindings)
+{
+}
+
+void WithNode::setBody(const NodeList &body)
+{
+    m_body = body;
+}
+
+void WithNode::render(OutputStream *stream, Context *c) const
+{
+    QVariantList values;
+    values.reserve(m_bindings.size());
+    for (const auto &binding : m_bindings)
+        values.append(binding.second.resolve(c));
+
+    const ContextScope scope(c);
+    for (qsizetype i = 0; i < m_bindings.size(); ++i)
+        c->insert(m_bindings.at(i).first, values.at(i));
+    m_body.render(stream, c);
+}
+
+} // namespace Vorlin
