@@ -85,6 +85,15 @@ QVariant lookupObject(const QVariant &object, const QString &property)
     return target->property(name.constData());
 }
 
+// Qt also views text as a sequence of characters; for templates a string is
+// one value, and its methods come from the registry.
+bool isSequence(const QVariant &object)
+{
+    const int id = object.typeId();
+    return id != QMetaType::QString && id != QMetaType::QByteArray
+            && object.canConvert<QVariantList>();
+}
+
 QVariant lookupSequence(const QVariant &object, const QString &property)
 {
     const QSequentialIterable iterable = object.value<QSequentialIterable>();
@@ -152,7 +161,7 @@ QVariant MetaType::lookup(const QVariant &object, const QString &property)
 {
     if (object.canConvert<QObject *>())
         return lookupObject(object, property);
-    if (object.canConvert<QVariantList>())
+    if (isSequence(object))
         return lookupSequence(object, property);
     if (object.canConvert<QVariantHash>())
         return lookupAssociative(object, property);
