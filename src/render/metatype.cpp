@@ -7,6 +7,8 @@
 #include <QtCore/QObject>
 #include <QtCore/QSequentialIterable>
 
+#include <optional>
+
 namespace Vorlin
 {
 
@@ -140,19 +142,25 @@ QVariant lookupAssociative(const QVariant &object, const QString &property)
     return {};
 }
 
-QVariant lookupGadget(const QVariant &object, const QString &property)
+bool isGadget(const QVariant &object)
 {
     const QMetaType type = object.metaType();
-    const QMetaObject *metaObject = type.metaObject();
-    if (!metaObject || !(type.flags() & QMetaType::IsGadget))
-        return {};
+    return type.metaObject() && (type.flags() & QMetaType::IsGadget);
+}
 
+// Empty when the gadget has neither a property nor an enumeration of that name.
+std::optional<QVariant> lookupGadget(const QVariant &object, const QString &property)
+{
+    const QMetaObject *metaObject = object.metaType().metaObject();
     const int index = metaObject->indexOfProperty(property.toUtf8().constData());
     if (index >= 0) {
         const QMetaProperty metaProperty = metaObject->property(index);
         return propertyValue(metaProperty, metaProperty.readOnGadget(object.constData()));
     }
-    return lookupEnumerator(metaObject, property);
+    const QVariant enumerator = lookupEnumerator(metaObject, property);
+    if (enumerator.isValid())
+        return enumerator;
+    return std::nullopt;
 }
 
 } // namespace
@@ -166,9 +174,10 @@ QVariant MetaType::lookup(const QVariant &object, const QString &property)
     if (object.canConvert<QVariantHash>())
         return lookupAssociative(object, property);
 
-    const QVariant gadgetResult = lookupGadget(object, property);
-    if (gadgetResult.isValid())
-        return gadgetResult;
+    if (isGadget(object)) {
+        if (const auto result = lookupGadget(object, property))
+            return *result;
+    }
     return CustomTypeRegistry::instance().lookup(object, property);
 }
 
