@@ -7,16 +7,21 @@
 namespace Vorlin
 {
 
-QString renderToString(const NodeList &nodes, OutputStream *stream, Context *c)
+QString renderToString(OutputStream *stream, const std::function<void(OutputStream *)> &render)
 {
     QString result;
     {
         QTextStream textStream(&result);
         const QSharedPointer<OutputStream> target = stream->clone(&textStream);
-        nodes.render(target.data(), c);
+        render(target.data());
         textStream.flush();
     }
     return result;
+}
+
+QString renderToString(const NodeList &nodes, OutputStream *stream, Context *c)
+{
+    return renderToString(stream, [&](OutputStream *target) { nodes.render(target, c); });
 }
 
 } // namespace Vorlin

@@ -3,11 +3,16 @@
 
 #include <vorlin/node.h>
 
+#include <functional>
+
 namespace Vorlin
 {
 
-/// Renders @p nodes into a string, escaping exactly as @p stream would
-/// (the stream may be a subclass with its own escaping rule).
+/// Runs @p render against a stream into a string that escapes exactly as
+/// @p stream would (the stream may be a subclass with its own escaping rule).
+QString renderToString(OutputStream *stream, const std::function<void(OutputStream *)> &render);
+
+/// Renders @p nodes into a string, escaping as @p stream would.
 QString renderToString(const NodeList &nodes, OutputStream *stream, Context *c);
 
 } // namespace Vorlin

@@ -16,8 +16,9 @@ QHash<QString, Filter *> DefaultFiltersLibrary::tagFilters(const QString &name)
 {
     Q_UNUSED(name)
     QHash<QString, Filter *> filters;
-    const QList<QList<FilterSpec>> families = {stringFilters(), htmlFilters(), listFilters(),
-                                               numberFilters(), logicFilters(), dateFilters()};
+    const QList<QList<FilterSpec>> families = {
+        stringFilters(), escapingFilters(), htmlFilters(), urlizeFilters(),
+        listFilters(),   numberFilters(),   logicFilters(), dateFilters()};
     for (const QList<FilterSpec> &family : families) {
         for (const FilterSpec &spec : family)
             filters.insert(QString::fromLatin1(spec.name), new FunctionFilter(spec));

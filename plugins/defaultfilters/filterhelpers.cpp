@@ -116,6 +116,13 @@ QString textOf(const QVariant &value)
     return getSafeString(value);
 }
 
+SafeString safeStringOf(const QVariant &value)
+{
+    if (isSafeString(value))
+        return getSafeString(value);
+    return SafeString(textOf(value), SafeString::NotSafe);
+}
+
 bool isNone(const QVariant &value)
 {
     if (!value.isValid() || value.typeId() == QMetaType::Nullptr)

@@ -29,6 +29,10 @@ bool isMapping(const QVariant &value);
 /// The text of any value; lists read as they are written into a template.
 QString textOf(const QVariant &value);
 
+/// The value as a SafeString: strings keep their marks, anything else
+/// becomes its text, not safe.
+SafeString safeStringOf(const QVariant &value);
+
 /// Whether the value stands for "nothing": invalid, a null pointer.
 bool isNone(const QVariant &value);
 

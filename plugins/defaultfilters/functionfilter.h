@@ -42,7 +42,9 @@ private:
 
 // The families, each in its own source file.
 QList<FilterSpec> stringFilters();
+QList<FilterSpec> escapingFilters();
 QList<FilterSpec> htmlFilters();
+QList<FilterSpec> urlizeFilters();
 QList<FilterSpec> listFilters();
 QList<FilterSpec> numberFilters();
 QList<FilterSpec> logicFilters();

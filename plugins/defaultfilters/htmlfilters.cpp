@@ -1,14 +1,313 @@
 #include "functionfilter.h"
 #include "filterhelpers.h"
+#include "htmlscanner.h"
 
 #include <vorlin/valuehelpers.h>
+
+#include <algorithm>
 
 namespace Vorlin
 {
 
+static QString stripOnce(const QString &text, bool &changed)
+{
+    QString out;
+    out.reserve(text.size());
+    HtmlScanner scanner(text);
+    HtmlToken token;
+    changed = false;
+    while (scanner.next(token)) {
+        if (token.kind == HtmlToken::Text)
+            out += QStringView(text).mid(token.start, token.end - token.start);
+        else
+            changed = true;
+    }
+    return out;
+}
+
+static bool opensTag(QChar c)
+{
+    return c.isLetter() || c == QLatin1Char('/') || c == QLatin1Char('!') || c == QLatin1Char('?');
+}
+
+// Drops every '<' that would still open a tag. Working backwards, each
+// decision sees the character that really follows in the result.
+static QString withoutTagOpeners(const QString &text)
+{
+    QString reversed;
+    reversed.reserve(text.size());
+    QChar following;
+    for (qsizetype i = text.size() - 1; i >= 0; --i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('<') && opensTag(following))
+            continue;
+        reversed.append(c);
+        following = c;
+    }
+    std::reverse(reversed.begin(), reversed.end());
+    return reversed;
+}
+
+static QVariant striptags(const Filter &, const QVariant &input, const QVariant &, bool)
+{
+    // Removing a tag can join its neighbours into a new one ("<<b>i>"), so
+    // strip again a few times; markup nested deeper than that loses its
+    // remaining tag openers instead, keeping the work linear.
+    constexpr int maximumPasses = 4;
+    QString text = textOf(input);
+    bool changed = true;
+    for (int pass = 0; pass < maximumPasses && changed; ++pass)
+        text = stripOnce(text, changed);
+    if (changed) {
+        bool more = false;
+        stripOnce(text, more);
+        if (more)
+            text = withoutTagOpeners(text);
+    }
+    return text;
+}
+
+static QString normalizedNewlines(const QString &text)
+{
+    QString out = text;
+    out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return out;
+}
+
+static QVariant linebreaks(const Filter &filter, const QVariant &input, const QVariant &, bool autoEscape)
+{
+    const SafeString value = safeStringOf(input);
+    const bool escape = autoEscape && !value.isSafe();
+    const QString text = normalizedNewlines(value);
+    QStringList paragraphs;
+    qsizetype start = 0;
+    qsizetype i = 0;
+    while (i <= text.size()) {
+        if (i == text.size()) {
+            paragraphs.append(text.mid(start));
+            break;
+        }
+        qsizetype run = 0;
+        while (i + run < text.size() && text.at(i + run) == QLatin1Char('\n'))
+            ++run;
+        if (run >= 2) {
+            paragraphs.append(text.mid(start, i - start));
+            start = i + run;
+        }
+        i += run > 0 ? run : 1;
+    }
+    QString out;
+    for (qsizetype p = 0; p < paragraphs.size(); ++p) {
+        if (p > 0)
+            out += QLatin1String("\n\n");
+        QString paragraph = escapedIf(filter, paragraphs.at(p), escape);
+        paragraph.replace(QLatin1Char('\n'), QLatin1String("<br>"));
+        out += QLatin1String("<p>") + paragraph + QLatin1String("</p>");
+    }
+    return QVariant::fromValue(markSafe(SafeString(out)));
+}
+
+static QVariant linebreaksbr(const Filter &filter, const QVariant &input, const QVariant &, bool autoEscape)
+{
+    const SafeString value = safeStringOf(input);
+    QString text = escapedIf(filter, normalizedNewlines(value), autoEscape && !value.isSafe());
+    text.replace(QLatin1Char('\n'), QLatin1String("<br>"));
+    return QVariant::fromValue(markSafe(SafeString(text)));
+}
+
+static QVariant linenumbers(const Filter &filter, const QVariant &input, const QVariant &, bool autoEscape)
+{
+    const SafeString value = safeStringOf(input);
+    const bool escape = autoEscape && !value.isSafe();
+    QStringList lines = QString(value).split(QLatin1Char('\n'));
+    const int width = static_cast<int>(QString::number(lines.size()).size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        lines[i] = QStringLiteral("%1. %2")
+                       .arg(i + 1, width, 10, QLatin1Char('0'))
+                       .arg(escapedIf(filter, lines.at(i), escape));
+    }
+    return QVariant::fromValue(markSafe(SafeString(lines.join(QLatin1Char('\n')))));
+}
+
+namespace
+{
+
+// Walks markup, counting characters or words of text while keeping track
+// of the elements open at the point where the text is to be cut.
+class HtmlTruncator
+{
+public:
+    HtmlTruncator(const QString &text, qlonglong length, qlonglong cutLength, bool words)
+        : m_text(text), m_length(length), m_cutLength(cutLength), m_words(words)
+    {
+    }
+
+    QString truncate(const QString &ellipsis)
+    {
+        HtmlScanner scanner(m_text);
+        HtmlToken token;
+        while (m_count <= m_length && scanner.next(token)) {
+            if (token.kind == HtmlToken::Text)
+                countText(token);
+            else if (token.kind == HtmlToken::Tag && m_count < m_cutLength)
+                trackTag(HtmlTag::parse(QStringView(m_text).mid(token.start, token.end - token.start)));
+        }
+        if (m_count <= m_length)
+            return m_text;
+        QString out = m_text.left(m_cutAt) + ellipsis;
+        for (const QString &name : std::as_const(m_openTags))
+            out += QLatin1String("</") + name + QLatin1Char('>');
+        return out;
+    }
+
+private:
+    void countUnit(qsizetype end)
+    {
+        ++m_count;
+        if (m_count == m_cutLength)
+            m_cutAt = end;
+    }
+
+    void countText(const HtmlToken &token)
+    {
+        for (qsizetype i = token.start; i < token.end && m_count <= m_length; ++i) {
+            const QChar c = m_text.at(i);
+            if (!m_words) {
+                if (!c.isLowSurrogate())
+                    countUnit(i + 1 < token.end && m_text.at(i + 1).isLowSurrogate() ? i + 2 : i + 1);
+                continue;
+            }
+            if (isWordBreak(c))
+                continue;
+            qsizetype end = i;
+            while (end < token.end && !isWordBreak(m_text.at(end)))
+                ++end;
+            countUnit(end);
+            i = end - 1;
+        }
+    }
+
+    static bool isWordBreak(QChar c)
+    {
+        return c.isSpace() || c == QLatin1Char('<') || c == QLatin1Char('>');
+    }
+
+    void trackTag(const HtmlTag &tag)
+    {
+        if (tag.declaration || tag.name.isEmpty() || tag.selfClosing || tag.isVoid())
+            return;
+        if (!tag.closing) {
+            m_openTags.prepend(tag.name);
+            return;
+        }
+        // An end tag also closes the elements opened after its start tag.
+        const qsizetype index = m_openTags.indexOf(tag.name);
+        if (index >= 0)
+            m_openTags.remove(0, index + 1);
+    }
+
+    const QString &m_text;
+    const qlonglong m_length;
+    const qlonglong m_cutLength;
+    const bool m_words;
+    qlonglong m_count = 0;
+    qsizetype m_cutAt = 0;
+    QStringList m_openTags; // innermost first
+};
+
+} // namespace
+
+static QVariant truncatecharsHtml(const Filter &, const QVariant &input, const QVariant &argument, bool)
+{
+    const std::optional<qlonglong> length = toInteger(argument);
+    if (!length)
+        return input;
+    if (*length <= 0)
+        return QString();
+    const QString text = textOf(input).normalized(QString::NormalizationForm_C);
+    // The ellipsis is one of the characters allowed.
+    return HtmlTruncator(text, *length, *length - 1, false).truncate(QString(QChar(0x2026)));
+}
+
+static QVariant truncatewordsHtml(const Filter &, const QVariant &input, const QVariant &argument, bool)
+{
+    const std::optional<qlonglong> length = toInteger(argument);
+    if (!length)
+        return input;
+    if (*length <= 0)
+        return QString();
+    return HtmlTruncator(textOf(input), *length, *length, true).truncate(QStringLiteral(" \u2026"));
+}
+
+namespace
+{
+
+class ListFormatter
+{
+public:
+    ListFormatter(const Filter &filter, bool autoEscape) : m_filter(filter), m_autoEscape(autoEscape) { }
+
+    // A list item followed by a list holds that list as its sub-list.
+    QString format(const QVariantList &items, int depth) const
+    {
+        const QString indent(depth, QLatin1Char('\t'));
+        QStringList output;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const QVariant &item = items.at(i);
+            QString sublist;
+            if (i + 1 < items.size()) {
+                const std::optional<QVariantList> children = toSequence(items.at(i + 1));
+                if (children && depth < maximumDepth) {
+                    ++i;
+                    if (!children->isEmpty()) {
+                        sublist = QLatin1Char('\n') + indent + QLatin1String("<ul>\n")
+                            + format(*children, depth + 1) + QLatin1Char('\n') + indent
+                            + QLatin1String("</ul>\n") + indent;
+                    }
+                }
+            }
+            output.append(indent + QLatin1String("<li>") + itemText(item) + sublist
+                          + QLatin1String("</li>"));
+        }
+        return output.join(QLatin1Char('\n'));
+    }
+
+private:
+    // Deeper nesting is written as text rather than risk the stack.
+    static constexpr int maximumDepth = 200;
+
+    QString itemText(const QVariant &item) const
+    {
+        const SafeString text = safeStringOf(item);
+        return m_autoEscape ? QString(m_filter.conditionalEscape(text)) : QString(text);
+    }
+
+    const Filter &m_filter;
+    const bool m_autoEscape;
+};
+
+} // namespace
+
+static QVariant unorderedList(const Filter &filter, const QVariant &input, const QVariant &, bool autoEscape)
+{
+    const std::optional<QVariantList> items = toSequence(input);
+    if (!items)
+        return input;
+    return QVariant::fromValue(markSafe(SafeString(ListFormatter(filter, autoEscape).format(*items, 1))));
+}
+
 QList<FilterSpec> htmlFilters()
 {
-    return {};
+    return {
+        {"linebreaks", linebreaks, true},
+        {"linebreaksbr", linebreaksbr, true},
+        {"linenumbers", linenumbers, true},
+        {"striptags", striptags, true},
+        {"truncatechars_html", truncatecharsHtml, true},
+        {"truncatewords_html", truncatewordsHtml, true},
+        {"unordered_list", unorderedList, true},
+    };
 }
 
 } // namespace Vorlin

@@ -3,6 +3,7 @@
 #include "context.h"
 #include "node.h"
 #include "outputstream.h"
+#include "scriptablevalue.h"
 #include "scriptexceptionrelay.h"
 
 #include <QtCore/QTextStream>
@@ -24,7 +25,8 @@ QVariant ScriptableContext::lookup(const QString &name)
 {
     if (!m_context)
         return {};
-    return relayExceptions(this, [&] { return m_context->lookup(name); });
+    // Strings come out as SafeStrings, which a script could not read as such.
+    return relayExceptions(this, [&] { return toScriptResolvedValue(m_context->lookup(name), qjsEngine(this)); });
 }
 
 void ScriptableContext::insert(const QString &name, const QVariant &variant)

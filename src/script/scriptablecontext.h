@@ -21,6 +21,7 @@ public:
     Vorlin::Context *context() const;
 
 public Q_SLOTS:
+    /// Strings come back as safe-string objects, as from Variable.resolve.
     QVariant lookup(const QString &name);
     void insert(const QString &name, const QVariant &variant);
     void push();

@@ -177,8 +177,10 @@ void TestFilterExpression::render_data()
                                                      << QStringLiteral("<I>");
     QTest::newRow("escape mark survives a filter") << QStringLiteral("{{ v|forceescape|upper }}") << false
                                                    << QStringLiteral("&lt;I&gt;");
-    QTest::newRow("escape mark survives a safe filter") << QStringLiteral("{{ safe|forceescape|safeupper }}") << false
+    QTest::newRow("escape mark survives a safe filter") << QStringLiteral("{{ v|forceescape|safeupper }}") << false
                                                         << QStringLiteral("&lt;I&gt;");
+    QTest::newRow("safe filter keeps safe input unescaped") << QStringLiteral("{{ safe|forceescape|safeupper }}")
+                                                            << false << QStringLiteral("<I>");
     QTest::newRow("filter escapes through the stream") << QStringLiteral("{{ v|bold }}") << true
                                                        << QStringLiteral("<b>&lt;i&gt;</b>");
     QTest::newRow("filter keeps safe input") << QStringLiteral("{{ safe|bold }}") << true

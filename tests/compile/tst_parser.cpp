@@ -245,8 +245,8 @@ void TestParser::renderTemplates_data()
     QTest::newRow("leading node after text") << QStringLiteral("text {% lead %}{{ v }}") << QStringLiteral("text LEADV");
     QTest::newRow("leading node in a body") << QStringLiteral("{{ v }}{% outer %}{% lead %}{% endouter %}")
                                             << QStringLiteral("V[LEAD]");
-    QTest::newRow("factory takes the next token") << QStringLiteral("{% eat %}{{ v }}!") << QStringLiteral("1:v!");
-    QTest::newRow("take past the last token") << QStringLiteral("a{% eat %}") << QStringLiteral("a0:");
+    QTest::newRow("factory takes the next token") << QStringLiteral("{% eat %}abc{{ v }}") << QStringLiteral("(0:abc)V");
+    QTest::newRow("take past the last token") << QStringLiteral("a{% eat %}") << QStringLiteral("a(0:)");
     QTest::newRow("remove past the last token") << QStringLiteral("a{% drop %}") << QStringLiteral("a");
     QTest::newRow("factory gets the engine") << QStringLiteral("{% attached %}") << QStringLiteral("attached");
     QTest::newRow("nodes in bodies find their template")
@@ -359,7 +359,7 @@ void TestParser::nestingLimit()
     QCOMPARE(t->error(), error);
     if (error == ErrNone) {
         Context c;
-        QCOMPARE(t->render(&c), QStringLiteral("[").repeated(depth) + QStringLiteral("x")
+        QCOMPARE(t->render(&c), QStringLiteral("[\n").repeated(depth) + QStringLiteral("x")
                                     + QStringLiteral("]").repeated(depth));
         return;
     }

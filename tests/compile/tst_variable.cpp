@@ -2,6 +2,7 @@
 #include <vorlin/exception.h>
 #include <vorlin/metatype.h>
 #include <vorlin/safestring.h>
+#include <vorlin/valuehelpers.h>
 #include <vorlin/variable.h>
 
 #include <QtTest/QtTest>
@@ -143,7 +144,7 @@ void TestVariable::resolve()
     const QVariant value = Variable(text).resolve(&c);
     QCOMPARE(value.isValid(), expected.isValid());
     if (expected.isValid())
-        QCOMPARE(value.toString(), expected.toString());
+        QCOMPARE(QString(getSafeString(value)), expected.toString());
     QCOMPARE(Variable(text).isTrue(&c), expected.isValid());
 }
 
@@ -154,7 +155,8 @@ void TestVariable::qtEnumerations_data()
     QTest::addColumn<QString>("enumName");
     QTest::addColumn<int>("value");
 
-    QTest::newRow("key") << QStringLiteral("Qt.AlignRight") << true << QStringLiteral("AlignmentFlag")
+    // The flags type is declared before its enumeration, so it is found first.
+    QTest::newRow("key") << QStringLiteral("Qt.AlignRight") << true << QStringLiteral("Alignment")
                          << int(Qt::AlignRight);
     QTest::newRow("key of another enum") << QStringLiteral("Qt.Checked") << true << QStringLiteral("CheckState")
                                          << int(Qt::Checked);
@@ -212,7 +214,7 @@ void TestVariable::defaultAndCopies()
     for (const Variable &v : {copy, assigned}) {
         QCOMPARE(v.lookups(), (QStringList{QStringLiteral("user"), QStringLiteral("name")}));
         QVERIFY(v.isLocalized());
-        QCOMPARE(v.resolve(&c).toString(), QStringLiteral("Ada"));
+        QCOMPARE(QString(getSafeString(v.resolve(&c))), QStringLiteral("Ada"));
     }
 
     Variable &self = assigned;

@@ -164,7 +164,7 @@ public:
     Node *createNode(const QString &, Parser *p) const override
     {
         const Token token = p->takeNextToken();
-        return new FixedNode(QStringLiteral("%1:%2").arg(token.tokenType).arg(token.content));
+        return new FixedNode(QStringLiteral("(%1:%2)").arg(token.tokenType).arg(token.content));
     }
 };
 

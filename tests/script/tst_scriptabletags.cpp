@@ -1,0 +1,441 @@
+#include "context.h"
+#include "engine.h"
+#include "exception.h"
+#include "filter.h"
+#include "node.h"
+#include "safestring.h"
+#include "taglibraryinterface.h"
+#include "template.h"
+
+#include <QtCore/QPluginLoader>
+#include <QtCore/QPointer>
+#include <QtTest/QTest>
+
+using namespace Vorlin;
+
+namespace
+{
+
+// A value the script engine can only carry as an opaque variant.
+struct Opaque {
+    int value = 0;
+};
+bool operator==(const Opaque &a, const Opaque &b)
+{
+    return a.value == b.value;
+}
+
+QString libraryPath(const QString &name)
+{
+    return QStringLiteral(VORLIN_TEST_DATA_DIR "/zeph6/vorlin/%1.qs").arg(name);
+}
+
+// An engine that loads only the script host and the given script libraries.
+std::unique_ptr<Engine> scriptEngine(const QStringList &libraries)
+{
+    auto engine = std::make_unique<Engine>();
+    engine->setPluginPaths({QStringLiteral(VORLIN_TEST_DATA_DIR)});
+    const QStringList defaults = engine->defaultLibraries();
+    for (const QString &name : defaults)
+        engine->removeDefaultLibrary(name);
+    engine->addDefaultLibrary(QStringLiteral("vorlin_scriptabletags"));
+    for (const QString &name : libraries)
+        engine->addDefaultLibrary(name);
+    return engine;
+}
+
+TagLibraryInterface *pluginHost()
+{
+    static QPluginLoader loader(QStringLiteral(VORLIN_LIBRARY_FILE));
+    return qobject_cast<TagLibraryInterface *>(loader.instance());
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Opaque)
+
+class TestScriptableTags : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void libraryIsScriptHostPlugin();
+
+    void registrations_data();
+    void registrations();
+
+    void scriptFailsToEvaluate_data();
+    void scriptFailsToEvaluate();
+
+    void renderTags_data();
+    void renderTags();
+
+    void factoryErrors_data();
+    void factoryErrors();
+    void scriptEngineUsableAfterRelayedError();
+
+    void filterConversions_data();
+    void filterConversions();
+    void filterSafety_data();
+    void filterSafety();
+
+    void redefinedNodeConstructor();
+    void nodeTakesConstructorName();
+    void templateOutlivesEngine();
+};
+
+void TestScriptableTags::libraryIsScriptHostPlugin()
+{
+    QPluginLoader loader(QStringLiteral(VORLIN_LIBRARY_FILE));
+    const QJsonObject metaData = loader.metaData();
+    QCOMPARE(metaData.value(QLatin1String("IID")).toString(),
+             QStringLiteral("org.vorlin.Vorlin.TagLibraryInterface"));
+    QCOMPARE(metaData.value(QLatin1String("className")).toString(), QStringLiteral("ScriptableTagLibrary"));
+
+    QPointer<QObject> instance = loader.instance();
+    QVERIFY2(instance, qPrintable(loader.errorString()));
+    QVERIFY(instance->inherits("Vorlin::ScriptableTagLibrary"));
+    QCOMPARE(instance->metaObject()->className(), "Vorlin::ScriptableTagLibrary");
+    QVERIFY(qobject_cast<TagLibraryInterface *>(instance.data()));
+    QCOMPARE(loader.instance(), instance.data());
+
+    // The instance function makes a new host once the shared one is gone.
+    delete instance.data();
+    QVERIFY(!instance);
+    QObject *renewed = loader.instance();
+    QVERIFY(renewed);
+    QVERIFY(renewed->inherits("Vorlin::ScriptableTagLibrary"));
+}
+
+void TestScriptableTags::registrations_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QStringList>("tags");
+    QTest::addColumn<QStringList>("filters");
+
+    QTest::newRow("missing file") << QStringLiteral("/no/such/dir/none.qs") << QStringList() << QStringList();
+    // "twice" is registered twice, "ghost" names no function; two filters
+    // without a "filterName" both land under "undefined".
+    QTest::newRow("replaced and unnamed") << libraryPath(QStringLiteral("registrations"))
+                                          << QStringList{QStringLiteral("first"), QStringLiteral("ghost"),
+                                                         QStringLiteral("twice")}
+                                          << QStringList{QStringLiteral("undefined"), QStringLiteral("upper2")};
+}
+
+void TestScriptableTags::registrations()
+{
+    QFETCH(QString, path);
+    QFETCH(QStringList, tags);
+    QFETCH(QStringList, filters);
+
+    TagLibraryInterface *host = pluginHost();
+    QVERIFY(host);
+    const QHash<QString, AbstractNodeFactory *> factories = host->tagFactories(path);
+    const QHash<QString, Filter *> filterTable = host->tagFilters(path);
+
+    QStringList factoryKeys = factories.keys();
+    factoryKeys.sort();
+    QStringList filterKeys = filterTable.keys();
+    filterKeys.sort();
+    QCOMPARE(factoryKeys, tags);
+    QCOMPARE(filterKeys, filters);
+    for (AbstractNodeFactory *factory : factories)
+        QVERIFY(!factory->parent());
+
+    // The last registration without a global wins "undefined"; using it is harmless.
+    if (Filter *unnamed = filterTable.value(QStringLiteral("undefined")))
+        QVERIFY(!unnamed->apply(QStringLiteral("x")).isValid());
+
+    qDeleteAll(factories);
+    qDeleteAll(filterTable);
+}
+
+void TestScriptableTags::scriptFailsToEvaluate_data()
+{
+    QTest::addColumn<QString>("library");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("syntax error") << QStringLiteral("broken_syntax") << QStringLiteral("SyntaxError");
+    QTest::newRow("throws at top level") << QStringLiteral("broken_throw") << QStringLiteral("top level failure");
+    QTest::newRow("library error at top level") << QStringLiteral("broken_variable")
+                                                << QStringLiteral("Variable may not end with a dot: name.");
+}
+
+void TestScriptableTags::scriptFailsToEvaluate()
+{
+    QFETCH(QString, library);
+    QFETCH(QString, message);
+
+    TagLibraryInterface *host = pluginHost();
+    QVERIFY(host);
+    try {
+        host->tagFactories(libraryPath(library));
+        QFAIL("no exception");
+    } catch (const Exception &e) {
+        QCOMPARE(e.code(), int(ErrSyntax));
+        QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+    }
+
+    auto engine = scriptEngine({library});
+    const Template t = engine->newTemplate(QStringLiteral("text"), QStringLiteral("page"));
+    QCOMPARE(t->error(), int(ErrSyntax));
+    QVERIFY2(t->errorString().contains(message), qPrintable(t->errorString()));
+
+    // A library that fails leaves the host able to run the next one.
+    auto working = scriptEngine({QStringLiteral("scripttags")});
+    const Template next = working->newTemplate(QStringLiteral("{% wrap %}x{% endwrap %}"), QStringLiteral("next"));
+    QCOMPARE(next->error(), int(ErrNone));
+}
+
+void TestScriptableTags::renderTags_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QVariantHash>("values");
+    QTest::addColumn<QString>("expected");
+
+    const QVariantHash markup{{QStringLiteral("name"), QStringLiteral("a<b")}};
+    const QVariantHash safeMarkup{{QStringLiteral("name"), QVariant::fromValue(SafeString(QStringLiteral("a<b"), SafeString::Safe))}};
+
+    QTest::newRow("body rendered through the context") << QStringLiteral("1{% wrap %}x{{ name }}{% wrap %}y{% endwrap %}{% endwrap %}2")
+                                                       << markup << QStringLiteral("1[xa&lt;b[y]]2");
+    QTest::newRow("empty body") << QStringLiteral("{% wrap %}{% endwrap %}") << markup << QStringLiteral("[]");
+    QTest::newRow("arguments as filter expressions")
+        << QStringLiteral("{% echo name \"lit\" 3 name|upper2 name|safeupper name|prefix:\"p\" missing %}") << markup
+        << QStringLiteral("a<b|safe:lit|3|A<B|safe:A<B|pa<b|");
+    QTest::newRow("resolved safe string keeps its mark") << QStringLiteral("{% echo name %}") << safeMarkup
+                                                         << QStringLiteral("safe:a<b");
+    QTest::newRow("truth and equality") << QStringLiteral("{% truth name \"a<b\" %}{% truth missing missing %}")
+                                        << markup << QStringLiteral("true,true,true") + QStringLiteral("false,false,true");
+    QTest::newRow("filters in variables") << QStringLiteral("{{ name|upper2 }} {{ name|safeupper }} {{ name|prefix:\"<\" }}")
+                                          << markup << QStringLiteral("A&lt;B A<B &lt;a&lt;b");
+    QTest::newRow("script string result drops the safe mark") << QStringLiteral("{{ name|upper2 }}") << safeMarkup
+                                                       << QStringLiteral("A&lt;B");
+    QTest::newRow("next block token") << QStringLiteral("{% nexttoken %}{% endfoo %}after") << markup
+                                      << QStringLiteral("2:endfooafter");
+    QTest::newRow("next text token") << QStringLiteral("{% nexttoken %}text") << markup << QStringLiteral("0:text");
+    QTest::newRow("no token left") << QStringLiteral("{% nexttoken %}") << markup << QStringLiteral("0:");
+    QTest::newRow("render returns a number") << QStringLiteral("<{% value number %}>") << markup << QStringLiteral("<42>");
+    QTest::newRow("render returns null") << QStringLiteral("<{% value null %}>") << markup << QStringLiteral("<null>");
+    QTest::newRow("render returns empty") << QStringLiteral("<{% value empty %}>") << markup << QStringLiteral("<>");
+    QTest::newRow("render returns undefined") << QStringLiteral("<{% value undefined %}>") << markup << QStringLiteral("<>");
+    QTest::newRow("render result unescaped") << QStringLiteral("<{% value markup %}>") << markup << QStringLiteral("<a<b>");
+    QTest::newRow("render returns an array") << QStringLiteral("<{% value array %}>") << markup << QStringLiteral("<x,y>");
+    QTest::newRow("render throws, next node renders") << QStringLiteral("<{% value throw %}{{ name }}>") << markup
+                                                      << QStringLiteral("<a&lt;b>");
+    QTest::newRow("constructor arguments") << QStringLiteral("{% args %}") << markup << QStringLiteral("number 1,string x,2");
+    QTest::newRow("context slots") << QStringLiteral("{% context %}") << markup
+                                   << QStringLiteral("pushed/pushed/undefined/0");
+    QTest::newRow("null context wrappers") << QStringLiteral("{% nullcontext %}") << markup
+                                           << QStringLiteral("undefined,false,undefined,false,false,false");
+    QTest::newRow("mark_safe") << QStringLiteral("{% marksafe %}") << markup << QStringLiteral("true:a<b:null:true");
+    QTest::newRow("template from script") << QStringLiteral("{% inner %}") << markup
+                                          << QStringLiteral("3:<a&lt;b>:a&lt;b>");
+    QTest::newRow("kept parser while parsing") << QStringLiteral("{% keep %}{% peek %}rest") << markup
+                                               << QStringLiteral("keptfalse/truerest");
+    QTest::newRow("kept parser after parsing") << QStringLiteral("{% keep %}{% usekept %}") << markup
+                                               << QStringLiteral("keptfalse:undefined:0");
+}
+
+void TestScriptableTags::renderTags()
+{
+    QFETCH(QString, content);
+    QFETCH(QVariantHash, values);
+    QFETCH(QString, expected);
+
+    auto engine = scriptEngine({QStringLiteral("scripttags")});
+    const Template t = engine->newTemplate(content, QStringLiteral("page"));
+    QVERIFY2(t->error() == ErrNone, qPrintable(t->errorString()));
+    Context c(values);
+    QCOMPARE(t->render(&c), expected);
+    QVERIFY2(t->error() == ErrNone, qPrintable(t->errorString()));
+}
+
+void TestScriptableTags::factoryErrors_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("factory throws") << QStringLiteral("x\n{% throwing %}") << int(ErrSyntax)
+                                    << QStringLiteral("Error: factory failed, line 1, page");
+    QTest::newRow("plain object") << QStringLiteral("{% plain %}") << int(ErrEmptyBlockTag)
+                                  << QStringLiteral("Failed to get node from plain, line 0, page");
+    QTest::newRow("no factory function") << QStringLiteral("{% ghost %}") << int(ErrEmptyBlockTag)
+                                         << QStringLiteral("Failed to get node from ghost, line 0, page");
+    QTest::newRow("parser error in slot") << QStringLiteral("{% unclosed %}") << int(ErrUnclosedBlockTag)
+                                          << QStringLiteral("No closing tag found for endnothere");
+    QTest::newRow("parser error caught by script") << QStringLiteral("{% caughtunclosed %}") << int(ErrUnclosedBlockTag)
+                                                   << QStringLiteral("No closing tag found for endnothere");
+    QTest::newRow("unclosed body") << QStringLiteral("{% wrap %}x") << int(ErrUnclosedBlockTag)
+                                   << QStringLiteral("endwrap");
+    QTest::newRow("unknown filter") << QStringLiteral("{% badfilter %}") << int(ErrUnknownFilter)
+                                    << QStringLiteral("Unknown filter: nosuchfilter");
+    QTest::newRow("bad variable") << QStringLiteral("{% badvariable %}") << int(ErrSyntax)
+                                  << QStringLiteral("Variable may not end with a dot: name.");
+    QTest::newRow("no node constructor") << QStringLiteral("{% noconstructor %}") << int(ErrSyntax)
+                                         << QStringLiteral("NoSuchNodeConstructor");
+    QTest::newRow("node constructor throws") << QStringLiteral("{% throwingconstructor %}") << int(ErrSyntax)
+                                             << QStringLiteral("constructor failed");
+}
+
+void TestScriptableTags::factoryErrors()
+{
+    QFETCH(QString, content);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+
+    auto engine = scriptEngine({QStringLiteral("scripttags")});
+    const Template t = engine->newTemplate(content, QStringLiteral("page"));
+    QCOMPARE(t->error(), code);
+    QVERIFY2(t->errorString().contains(message), qPrintable(t->errorString()));
+}
+
+void TestScriptableTags::scriptEngineUsableAfterRelayedError()
+{
+    auto engine = scriptEngine({QStringLiteral("scripttags")});
+    const Template failed = engine->newTemplate(QStringLiteral("{% unclosed %}"), QStringLiteral("failed"));
+    QCOMPARE(failed->error(), int(ErrUnclosedBlockTag));
+
+    const Template next = engine->newTemplate(QStringLiteral("{% wrap %}{{ name }}{% endwrap %}"), QStringLiteral("next"));
+    QVERIFY2(next->error() == ErrNone, qPrintable(next->errorString()));
+    Context c({{QStringLiteral("name"), QStringLiteral("n")}});
+    QCOMPARE(next->render(&c), QStringLiteral("[n]"));
+}
+
+void TestScriptableTags::filterConversions_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QVariant>("input");
+    QTest::addColumn<QVariant>("argument");
+    QTest::addColumn<QVariant>("expected");
+
+    auto *named = new QObject(this);
+    named->setObjectName(QStringLiteral("obj"));
+    const QString describe = QStringLiteral("describe");
+    const QString result = QStringLiteral("result");
+    const auto text = [](const QString &s) { return QVariant::fromValue(SafeString(s, SafeString::NotSafe)); };
+    const auto safe = [](const QString &s) { return QVariant::fromValue(SafeString(s, SafeString::Safe)); };
+    const QVariant plain(QStringLiteral("a<b"));
+
+    QTest::newRow("plain string in") << describe << plain << QVariant() << text(QStringLiteral("safestring(false,a<b)|undefined"));
+    QTest::newRow("safe string in") << describe << safe(QStringLiteral("a<b")) << QVariant()
+                                    << text(QStringLiteral("safestring(true,a<b)|undefined"));
+    QTest::newRow("list of strings in")
+        << describe << QVariant(QVariantList{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")}) << QVariant()
+        << text(QStringLiteral("array[string(x),string(y),string(z)]|undefined"));
+    QTest::newRow("list of objects in") << describe << QVariant(QVariantList{QVariant::fromValue<QObject *>(named)})
+                                        << QVariant() << text(QStringLiteral("array[qobject(obj)]|undefined"));
+    QTest::newRow("object in") << describe << QVariant::fromValue<QObject *>(named) << QVariant()
+                               << text(QStringLiteral("qobject(obj)|undefined"));
+    QTest::newRow("number in") << describe << QVariant(3) << QVariant() << text(QStringLiteral("number(3)|undefined"));
+    QTest::newRow("plain string argument") << describe << QVariant(true) << QVariant(QStringLiteral("p"))
+                                           << text(QStringLiteral("boolean(true)|string(p)"));
+    QTest::newRow("safe string argument") << describe << QVariant(true) << safe(QStringLiteral("s"))
+                                          << text(QStringLiteral("boolean(true)|safestring(true,s)"));
+
+    const auto resultRow = [&](const char *name, const QVariant &input, const char *kind, const QVariant &expected) {
+        QTest::newRow(name) << result << input << QVariant(QString::fromLatin1(kind)) << expected;
+    };
+    resultRow("string out, not safe", plain, "string", text(QStringLiteral("a<b")));
+    resultRow("mark_safe out", plain, "safe", safe(QStringLiteral("a<b")));
+    resultRow("safe input out keeps its mark", safe(QStringLiteral("s")), "safeinput", safe(QStringLiteral("s")));
+    resultRow("array out", plain, "array", QVariant(QVariantList{QStringLiteral("x"), QStringLiteral("y")}));
+    resultRow("opaque variant out", QVariant::fromValue(Opaque{7}), "input", QVariant::fromValue(Opaque{7}));
+    resultRow("number out", plain, "number", QVariant());
+    resultRow("boolean out", plain, "bool", QVariant());
+    resultRow("null out", plain, "null", QVariant());
+    resultRow("undefined out", plain, "undefined", QVariant());
+    resultRow("plain object out", plain, "object", QVariant());
+    resultRow("other object out", plain, "qobject", QVariant());
+    resultRow("error value out", plain, "error", QVariant());
+    resultRow("filter throws", plain, "throw", QVariant());
+}
+
+void TestScriptableTags::filterConversions()
+{
+    QFETCH(QString, filter);
+    QFETCH(QVariant, input);
+    QFETCH(QVariant, argument);
+    QFETCH(QVariant, expected);
+
+    TagLibraryInterface *host = pluginHost();
+    QVERIFY(host);
+    const QHash<QString, Filter *> filters = host->tagFilters(libraryPath(QStringLiteral("conversions")));
+    const auto cleanup = qScopeGuard([&] { qDeleteAll(filters); });
+    QVERIFY(filters.value(filter));
+
+    const QVariant value = filters.value(filter)->apply(input, argument);
+    QCOMPARE(value.metaType(), expected.metaType());
+    if (expected.metaType() == QMetaType::fromType<SafeString>()) {
+        QCOMPARE(value.value<SafeString>().string(), expected.value<SafeString>().string());
+        QCOMPARE(value.value<SafeString>().isSafe(), expected.value<SafeString>().isSafe());
+    } else {
+        QCOMPARE(value, expected);
+    }
+}
+
+void TestScriptableTags::filterSafety_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<bool>("safe");
+
+    QTest::newRow("isSafe true") << QStringLiteral("result") << true;
+    QTest::newRow("no isSafe") << QStringLiteral("describe") << false;
+    QTest::newRow("isSafe is a string") << QStringLiteral("stringsafe") << false;
+}
+
+void TestScriptableTags::filterSafety()
+{
+    QFETCH(QString, filter);
+    QFETCH(bool, safe);
+
+    TagLibraryInterface *host = pluginHost();
+    QVERIFY(host);
+    const QHash<QString, Filter *> filters = host->tagFilters(libraryPath(QStringLiteral("conversions")));
+    const auto cleanup = qScopeGuard([&] { qDeleteAll(filters); });
+    QVERIFY(filters.value(filter));
+    QCOMPARE(filters.value(filter)->isSafe(), safe);
+}
+
+void TestScriptableTags::redefinedNodeConstructor()
+{
+    // Both libraries run in one global object: "Node" finds the constructor
+    // evaluated last, while each filter keeps the function it was given.
+    auto engine = scriptEngine({QStringLiteral("redefine_a"), QStringLiteral("redefine_b")});
+    const Template t = engine->newTemplate(QStringLiteral("{% taga %}{% tagb %}{{ x|filtera }}{{ x|filterb }}"),
+                                           QStringLiteral("page"));
+    QVERIFY2(t->error() == ErrNone, qPrintable(t->errorString()));
+    Context c({{QStringLiteral("x"), QStringLiteral("x")}});
+    QCOMPARE(t->render(&c), QStringLiteral("BBab"));
+}
+
+void TestScriptableTags::nodeTakesConstructorName()
+{
+    auto engine = scriptEngine({QStringLiteral("scripttags")});
+    const Template t = engine->newTemplate(QStringLiteral("{% args %}{% wrap %}{% endwrap %}"), QStringLiteral("page"));
+    QVERIFY2(t->error() == ErrNone, qPrintable(t->errorString()));
+    QStringList scriptNodes;
+    const NodeList nodes = t->nodeList();
+    for (const Node *node : nodes) {
+        if (node->inherits("ScriptableNode"))
+            scriptNodes.append(node->objectName());
+    }
+    QCOMPARE(scriptNodes, (QStringList{QStringLiteral("ArgsNode"), QStringLiteral("WrapNode")}));
+}
+
+void TestScriptableTags::templateOutlivesEngine()
+{
+    auto engine = scriptEngine({QStringLiteral("scripttags")});
+    Template t = engine->newTemplate(QStringLiteral("{% value number %}{{ name|upper2 }}"), QStringLiteral("page"));
+    QVERIFY2(t->error() == ErrNone, qPrintable(t->errorString()));
+    engine.reset();
+    // The script engine is gone with the host; script nodes and filters
+    // must neither crash nor write anything.
+    Context c({{QStringLiteral("name"), QStringLiteral("n")}});
+    QVERIFY(!t->render(&c).contains(QLatin1String("42")));
+    t.reset();
+}
+
+QTEST_GUILESS_MAIN(TestScriptableTags)
+
+#include "tst_scriptabletags.moc"

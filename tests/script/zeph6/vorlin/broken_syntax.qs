@@ -1,0 +1,3 @@
+function halfWritten(tagContent, parser {
+    return Node("ConstNode", "x");
+}
