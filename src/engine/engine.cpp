@@ -48,6 +48,8 @@ QString EnginePrivate::getScriptLibraryName(const QString &name) const
             return path;
     }
     for (const auto &loader : m_loaders) {
+        if (!loader)
+            continue;
         const std::pair<QString, QString> uri = loader->getMediaUri(relative);
         if (!uri.first.isEmpty() && !uri.second.isEmpty())
             return uri.first + uri.second;
@@ -165,6 +167,8 @@ std::pair<QString, QString> Engine::mediaUri(const QString &fileName) const
     Q_D(const Engine);
     std::pair<QString, QString> uri;
     for (const auto &loader : d->m_loaders) {
+        if (!loader)
+            continue;
         uri = loader->getMediaUri(fileName);
         if (!uri.second.isEmpty())
             break;
@@ -176,7 +180,8 @@ Template Engine::loadByName(const QString &name) const
 {
     Q_D(const Engine);
     for (const auto &loader : d->m_loaders) {
-        if (!loader->canLoadTemplate(name))
+        // The list takes whatever is added, null included.
+        if (!loader || !loader->canLoadTemplate(name))
             continue;
         const Template t = loader->loadByName(name, this);
         if (t)

@@ -24,6 +24,20 @@ struct FoundFile {
     QString canonicalPath;
 };
 
+// An empty name would name the theme directory itself; a NUL would cut the
+// path short in the file layer.
+bool isUsableName(const QString &name)
+{
+    return !name.isEmpty() && !name.contains(QChar(0));
+}
+
+// Only regular files are templates or media: a directory is none, and opening
+// a named pipe or a device would block or read without end.
+bool isRegularFile(const QString &path)
+{
+    return QFileInfo(path).isFile();
+}
+
 bool liesInside(const QString &canonicalFile, const QString &canonicalDir)
 {
     // A directory that cannot be resolved contains nothing.
@@ -53,17 +67,18 @@ public:
     }
 
     /// The first existing candidate, provided it lies inside its template
-    /// directory; a candidate outside ends the search.
+    /// directory and is a regular file; any other first candidate ends the
+    /// search.
     std::optional<FoundFile> findFile(const QString &name) const
     {
-        if (name.contains(QChar(0)))
+        if (!isUsableName(name))
             return {};
         for (const QString &dir : m_templateDirs) {
             const QString candidate = candidatePath(dir, name);
             if (!QFile::exists(candidate))
                 continue;
             const QString canonical = QFileInfo(candidate).canonicalFilePath();
-            if (!liesInside(canonical, QDir(dir).canonicalPath()))
+            if (!isRegularFile(candidate) || !liesInside(canonical, QDir(dir).canonicalPath()))
                 return {};
             return FoundFile{dir, candidate, canonical};
         }
@@ -135,12 +150,12 @@ QStringList FileSystemTemplateLoader::templateDirs() const
 bool FileSystemTemplateLoader::canLoadTemplate(const QString &name) const
 {
     Q_D(const FileSystemTemplateLoader);
-    if (name.contains(QChar(0)))
+    if (!isUsableName(name))
         return false;
     for (const QString &dir : d->m_templateDirs) {
         QFile file(d->candidatePath(dir, name));
         if (file.exists())
-            return file.open(QIODevice::ReadOnly | QIODevice::Text);
+            return isRegularFile(file.fileName()) && file.open(QIODevice::ReadOnly | QIODevice::Text);
     }
     return false;
 }
@@ -158,7 +173,9 @@ Template FileSystemTemplateLoader::loadByName(const QString &name, const Engine 
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
 
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    // Stateless, so that a sequence cut off at the end of the file counts as
+    // an error instead of waiting for more input.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString content = decoder(file.readAll());
     if (decoder.hasError())
         return TemplatePrivate::errorTemplate(

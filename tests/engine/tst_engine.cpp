@@ -150,6 +150,7 @@ private Q_SLOTS:
     void loadByNameAsksLoadersInOrder();
     void loadByNameLetsLoaderExceptionsThrough();
     void templateNotFound();
+    void nullLoaderIsPassedOver();
     void mediaUri_data();
     void mediaUri();
 
@@ -516,6 +517,29 @@ void TestEngine::templateNotFound()
     QCOMPARE(t->render(&c), QString());
     QCOMPARE(t->error(), int(ErrNone));
     QVERIFY(t->errorString().isNull());
+}
+
+void TestEngine::nullLoaderIsPassedOver()
+{
+    const std::pair<QString, QString> media{QStringLiteral("/base/"), QStringLiteral("logo.png")};
+    auto stub = QSharedPointer<StubLoader>::create(StubLoader::ReturnsTemplate, media);
+    auto engine = bareEngine();
+    engine->addTemplateLoader({});
+    engine->addTemplateLoader(stub);
+    QCOMPARE(engine->templateLoaders().size(), 2);
+
+    QCOMPARE(engine->loadByName(QStringLiteral("page")), stub->ownTemplate());
+    QCOMPARE(engine->mediaUri(QStringLiteral("logo.png")), media);
+
+    // The script-file search asks the loaders too.
+    auto quiet = QSharedPointer<StubLoader>::create(StubLoader::CannotLoad);
+    auto scriptEngine = bareEngine();
+    scriptEngine->addTemplateLoader({});
+    scriptEngine->addTemplateLoader(quiet);
+    scriptEngine->addDefaultLibrary(scriptHost);
+    scriptEngine->loadDefaultLibraries();
+    QVERIFY_THROWS_EXCEPTION(Exception, scriptEngine->loadLibrary(QStringLiteral("nosuchscript")));
+    QCOMPARE(quiet->mediaRequests, QStringList{QStringLiteral("/zeph6/vorlin/nosuchscript.qs")});
 }
 
 void TestEngine::mediaUri_data()

@@ -14,6 +14,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace Vorlin;
 
 namespace
@@ -21,13 +23,20 @@ namespace
 
 // Builds a directory tree under root from entries, all paths relative to root:
 // "path=text" writes UTF-8 text, "path=latin1:text" writes Latin-1 bytes,
-// "path->target" makes a symbolic link, "path/" makes a directory.
+// "path->target" makes a symbolic link, "path/" makes a directory, "path|"
+// makes a named pipe.
 bool makeLayout(const QString &root, const QStringList &entries)
 {
     const QDir rootDir(root);
     for (const QString &entry : entries) {
         if (entry.endsWith(QLatin1Char('/'))) {
             if (!rootDir.mkpath(entry))
+                return false;
+            continue;
+        }
+        if (entry.endsWith(QLatin1Char('|'))) {
+            const QString path = rootDir.filePath(entry.chopped(1));
+            if (!rootDir.mkpath(QFileInfo(path).path()) || mkfifo(QFile::encodeName(path).constData(), 0600) != 0)
                 return false;
             continue;
         }
@@ -139,6 +148,8 @@ private Q_SLOTS:
     void inMemoryLoader();
     void loadingWithoutEngine_data();
     void loadingWithoutEngine();
+    void freshEngineLoadsByName_data();
+    void freshEngineLoadsByName();
 };
 
 void TestTemplateLoaders::findsTemplateFiles_data()
@@ -186,6 +197,9 @@ void TestTemplateLoaders::findsTemplateFiles_data()
     QTest::newRow("directory of that name") << QStringList{QStringLiteral("A/T/x/")} << theme << x << false
                                             << QString();
     QTest::newRow("empty file") << QStringList{QStringLiteral("A/T/x=")} << theme << x << true << QStringLiteral("");
+    // Opening a pipe would wait for a writer that never comes.
+    QTest::newRow("named pipe ends the search")
+        << QStringList{QStringLiteral("A/T/x|"), QStringLiteral("B/T/x=from B")} << theme << x << false << QString();
 }
 
 void TestTemplateLoaders::findsTemplateFiles()
@@ -234,6 +248,8 @@ void TestTemplateLoaders::mediaUri_data()
     QTest::newRow("dot-dot name still completes the base")
         << QStringList{QStringLiteral("A/logo.png=png"), QStringLiteral("A/T/")} << QStringLiteral("../logo.png")
         << QStringLiteral("A/T/");
+    QTest::newRow("directory is no media file")
+        << QStringList{QStringLiteral("A/T/img/"), QStringLiteral("B/T/img=file")} << QStringLiteral("img") << QString();
     QTest::newRow("script path with leading slash")
         << QStringList{QStringLiteral("A/T/zeph6/vorlin/lib.qs=;")} << QStringLiteral("/zeph6/vorlin/lib.qs")
         << QStringLiteral("A/T");
@@ -267,18 +283,22 @@ void TestTemplateLoaders::badInput_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("canLoad");
     QTest::addColumn<QString>("expectedError"); // null: no template at all
+    QTest::addColumn<bool>("mediaFound"); // media files need be neither text nor readable
 
     const QStringList plain{QStringLiteral("A/T/x=fine")};
     QTest::newRow("NUL in the name") << plain << QStringLiteral("x") + QChar(0) + QStringLiteral("y") << false
-                                     << QString();
-    QTest::newRow("NUL at the end") << plain << QStringLiteral("x") + QChar(0) << false << QString();
-    QTest::newRow("very long name") << plain << QString(100000, QLatin1Char('x')) << false << QString();
+                                     << QString() << false;
+    QTest::newRow("NUL at the end") << plain << QStringLiteral("x") + QChar(0) << false << QString() << false;
+    QTest::newRow("very long name") << plain << QString(100000, QLatin1Char('x')) << false << QString() << false;
     QTest::newRow("very deep name") << plain << QStringLiteral("d/").repeated(5000) + QStringLiteral("x") << false
-                                    << QString();
-    QTest::newRow("empty name") << plain << QString() << false << QString();
-    QTest::newRow("not UTF-8") << QStringList{QStringLiteral("A/T/x=latin1:caf\u00e9")} << QStringLiteral("x") << true
-                               << QStringLiteral("is not valid UTF-8");
-    QTest::newRow("unreadable") << plain << QStringLiteral("x") << false << QString();
+                                    << QString() << false;
+    QTest::newRow("empty name") << plain << QString() << false << QString() << false;
+    QTest::newRow("not UTF-8, cut off at the end") << QStringList{QStringLiteral("A/T/x=latin1:caf\u00e9")}
+                                                   << QStringLiteral("x") << true
+                                                   << QStringLiteral("is not valid UTF-8") << true;
+    QTest::newRow("not UTF-8 inside") << QStringList{QStringLiteral("A/T/x=latin1:caf\u00e9 au lait")}
+                                      << QStringLiteral("x") << true << QStringLiteral("is not valid UTF-8") << true;
+    QTest::newRow("unreadable") << plain << QStringLiteral("x") << false << QString() << true;
 }
 
 void TestTemplateLoaders::badInput()
@@ -287,6 +307,7 @@ void TestTemplateLoaders::badInput()
     QFETCH(QString, name);
     QFETCH(bool, canLoad);
     QFETCH(QString, expectedError);
+    QFETCH(bool, mediaFound);
 
     QTemporaryDir root;
     QVERIFY(makeLayout(root.path(), layout));
@@ -307,7 +328,11 @@ void TestTemplateLoaders::badInput()
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
     QCOMPARE(loader.canLoadTemplate(name), canLoad);
     const Template t = loader.loadByName(name, engine.get());
-    QCOMPARE(loader.getMediaUri(name), (std::pair<QString, QString>()));
+    const std::pair<QString, QString> media = loader.getMediaUri(name);
+    if (mediaFound)
+        QCOMPARE(media, std::make_pair(root.filePath(QStringLiteral("A/T/")), name));
+    else
+        QCOMPARE(media, (std::pair<QString, QString>()));
     if (expectedError.isNull()) {
         QVERIFY(!t);
         return;
@@ -453,6 +478,45 @@ void TestTemplateLoaders::loadingWithoutEngine()
     QVERIFY(t);
     QCOMPARE(t->objectName(), QStringLiteral("x"));
     QCOMPARE(t->error(), int(ErrSyntax));
+}
+
+void TestTemplateLoaders::freshEngineLoadsByName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("expectedError");
+
+    QTest::newRow("first directory") << QStringLiteral("page.html") << QStringLiteral("Grüße, &lt;Ada&gt;!")
+                                     << QString();
+    QTest::newRow("later directory") << QStringLiteral("other.html") << QStringLiteral("from B") << QString();
+    QTest::newRow("missing") << QStringLiteral("missing.html") << QString()
+                             << QStringLiteral("Template not found, missing.html");
+    QTest::newRow("leading out") << QStringLiteral("../../secret") << QString()
+                                 << QStringLiteral("Template not found, ../../secret");
+}
+
+// What an application does: a default engine, no configuration but the loader.
+void TestTemplateLoaders::freshEngineLoadsByName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    QFETCH(QString, expectedError);
+
+    QTemporaryDir root;
+    QVERIFY(makeLayout(root.path(), {QStringLiteral("A/T/page.html=Grüße, {{ name }}{# greeting #}!"),
+                                     QStringLiteral("B/T/other.html=from B"), QStringLiteral("secret=secret")}));
+    auto loader = QSharedPointer<FileSystemTemplateLoader>::create();
+    loader->setTemplateDirs(underRoot(root.path(), {QStringLiteral("A"), QStringLiteral("B")}));
+    loader->setTheme(QStringLiteral("T"));
+    Engine engine;
+    engine.addTemplateLoader(loader);
+
+    const Template t = engine.loadByName(name);
+    QVERIFY(t);
+    QCOMPARE(t->objectName(), name);
+    QCOMPARE(t->errorString(), expectedError);
+    Context c(QVariantHash{{QStringLiteral("name"), QStringLiteral("<Ada>")}});
+    QCOMPARE(t->render(&c), expected);
 }
 
 QTEST_GUILESS_MAIN(TestTemplateLoaders)
