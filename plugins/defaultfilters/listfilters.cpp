@@ -1,14 +1,297 @@
 #include "functionfilter.h"
 #include "filterhelpers.h"
+#include "sequencehelpers.h"
 
 #include <vorlin/valuehelpers.h>
+
+#include <QtCore/QRandomGenerator>
+
+#include <algorithm>
 
 namespace Vorlin
 {
 
+// Strings count as sequences of their characters here, so that first, last,
+// random and slice work on text as they do on lists.
+static std::optional<QVariantList> elementsOf(const QVariant &value)
+{
+    if (!isSafeString(value))
+        return toSequence(value);
+    const QString text = getSafeString(value);
+    QVariantList characters;
+    characters.reserve(text.size());
+    for (const QChar c : text)
+        characters.append(QString(c));
+    return characters;
+}
+
+// Values of one kind sort together; numbers of any type are one kind.
+static int sortKind(const QVariant &key)
+{
+    switch (key.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QMetaType::Double;
+    default:
+        return key.typeId();
+    }
+}
+
+static bool isSortableKind(int kind)
+{
+    return kind == QMetaType::Double || kind == QMetaType::QString || kind == QMetaType::QDate
+        || kind == QMetaType::QTime || kind == QMetaType::QDateTime;
+}
+
+// The list sorted by the value at @p path in each element, or nothing when
+// an element lacks it or the values cannot be compared with each other.
+static std::optional<QVariantList> sortedBy(const QVariant &input, const QVariant &argument,
+                                            bool descending)
+{
+    const std::optional<QVariantList> list = toSequence(input);
+    const QString path = getSafeString(argument);
+    if (!list || path.isEmpty() || path.startsWith(QLatin1Char('_'))
+        || path.contains(QLatin1String("._")))
+        return std::nullopt;
+
+    QList<std::pair<QVariant, QVariant>> keyed;
+    keyed.reserve(list->size());
+    for (const QVariant &element : *list) {
+        QVariant key = lookupPath(element, path);
+        if (isSafeString(key))
+            key = QString(getSafeString(key));
+        keyed.append({key, element});
+    }
+    if (keyed.size() > 1) {
+        const int kind = sortKind(keyed.first().first);
+        const bool uniform = std::all_of(keyed.cbegin(), keyed.cend(), [kind](const auto &entry) {
+            return sortKind(entry.first) == kind;
+        });
+        if (!uniform || !isSortableKind(kind))
+            return std::nullopt;
+    }
+
+    bool unordered = false;
+    const QPartialOrdering wanted = descending ? QPartialOrdering::Greater : QPartialOrdering::Less;
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto &a, const auto &b) {
+        const QPartialOrdering order = QVariant::compare(a.first, b.first);
+        unordered = unordered || order == QPartialOrdering::Unordered;
+        return order == wanted;
+    });
+    if (unordered)
+        return std::nullopt;
+
+    QVariantList sorted;
+    sorted.reserve(keyed.size());
+    for (const auto &entry : keyed)
+        sorted.append(entry.second);
+    return sorted;
+}
+
+static QVariant dictsort(const Filter &, const QVariant &input, const QVariant &argument, bool)
+{
+    if (std::optional<QVariantList> sorted = sortedBy(input, argument, false))
+        return *sorted;
+    return QString();
+}
+
+static QVariant dictsortreversed(const Filter &, const QVariant &input, const QVariant &argument,
+                                 bool)
+{
+    if (std::optional<QVariantList> sorted = sortedBy(input, argument, true))
+        return *sorted;
+    return QString();
+}
+
+static QVariant first(const Filter &, const QVariant &input, const QVariant &, bool)
+{
+    const std::optional<QVariantList> elements = elementsOf(input);
+    if (!elements || elements->isEmpty())
+        return QString();
+    return elements->first();
+}
+
+static QVariant last(const Filter &, const QVariant &input, const QVariant &, bool)
+{
+    const std::optional<QVariantList> elements = elementsOf(input);
+    if (!elements || elements->isEmpty())
+        return QString();
+    return elements->last();
+}
+
+static QVariant join(const Filter &filter, const QVariant &input, const QVariant &argument,
+                     bool autoEscape)
+{
+    const std::optional<QVariantList> elements = elementsOf(input);
+    if (!elements)
+        return input;
+    const SafeString separator = safeStringOf(argument);
+    const auto piece = [&](const SafeString &text) -> QString {
+        return autoEscape ? QString(filter.conditionalEscape(text)) : QString(text.string());
+    };
+    const QString glue = piece(separator);
+    QString joined;
+    for (qsizetype i = 0; i < elements->size(); ++i) {
+        if (i > 0)
+            joined += glue;
+        joined += piece(safeStringOf(elements->at(i)));
+    }
+    // The pieces were escaped above when that was due.
+    return QVariant::fromValue(markSafe(SafeString(joined)));
+}
+
+static QVariant length(const Filter &, const QVariant &input, const QVariant &, bool)
+{
+    return static_cast<qlonglong>(lengthOf(input).value_or(0));
+}
+
+static QVariant lengthIs(const Filter &, const QVariant &input, const QVariant &argument, bool)
+{
+    const std::optional<qsizetype> size = lengthOf(input);
+    const std::optional<qlonglong> wanted = toInteger(argument);
+    if (!size || !wanted)
+        return QString();
+    return *size == *wanted;
+}
+
+static QVariant makeList(const Filter &, const QVariant &input, const QVariant &, bool)
+{
+    if (std::optional<QVariantList> list = toSequence(input))
+        return *list;
+    return *elementsOf(QVariant(textOf(input)));
+}
+
+static QVariant random(const Filter &, const QVariant &input, const QVariant &, bool)
+{
+    const std::optional<QVariantList> elements = elementsOf(input);
+    if (!elements || elements->isEmpty())
+        return QString();
+    return elements->at(QRandomGenerator::global()->bounded(elements->size()));
+}
+
+// Far beyond any length, yet room to add a length without overflow.
+constexpr qlonglong sliceIndexLimit = qlonglong(1) << 62;
+
+// One bound of a slice: an optionally signed decimal integer, saturated
+// at the limit. Empty text is "no bound"; anything else fails.
+static bool parseSliceIndex(const QString &text, std::optional<qlonglong> &index)
+{
+    const QString trimmed = text.trimmed();
+    index.reset();
+    if (trimmed.isEmpty())
+        return true;
+    qsizetype i = 0;
+    const bool negative = trimmed.at(0) == QLatin1Char('-');
+    if (negative || trimmed.at(0) == QLatin1Char('+'))
+        ++i;
+    if (i == trimmed.size())
+        return false;
+    qlonglong magnitude = 0;
+    for (; i < trimmed.size(); ++i) {
+        const QChar c = trimmed.at(i);
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+        magnitude = std::min(sliceIndexLimit, magnitude * 10 + (c.unicode() - '0'));
+    }
+    index = negative ? -magnitude : magnitude;
+    return true;
+}
+
+// A bound resolved against the length: negative counts from the end, and
+// the result is clamped into the range the step can reach.
+static qlonglong clampSliceBound(qlonglong bound, qlonglong size, bool backwards)
+{
+    if (bound < 0) {
+        bound += size;
+        if (bound < 0)
+            return backwards ? -1 : 0;
+    } else if (bound >= size) {
+        return backwards ? size - 1 : size;
+    }
+    return bound;
+}
+
+// The positions "start:stop:step" selects from @p size elements, each part
+// optional and a single number meaning the stop; nothing when malformed.
+static std::optional<QList<qsizetype>> slicePositions(const QString &spec, qsizetype size)
+{
+    const QStringList parts = spec.split(QLatin1Char(':'));
+    if (parts.size() > 3)
+        return std::nullopt;
+    std::optional<qlonglong> bounds[3];
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (!parseSliceIndex(parts.at(i), bounds[i]))
+            return std::nullopt;
+    }
+    std::optional<qlonglong> start = parts.size() == 1 ? std::nullopt : bounds[0];
+    std::optional<qlonglong> stop = parts.size() == 1 ? bounds[0] : bounds[1];
+    const qlonglong step = bounds[2].value_or(1);
+    if (step == 0)
+        return std::nullopt;
+    const bool backwards = step < 0;
+    const qlonglong from =
+        start ? clampSliceBound(*start, size, backwards) : (backwards ? size - 1 : 0);
+    const qlonglong to = stop ? clampSliceBound(*stop, size, backwards) : (backwards ? -1 : size);
+
+    // Bounds and step stay within the limit, so stepping cannot overflow.
+    QList<qsizetype> positions;
+    if (backwards) {
+        for (qlonglong i = from; i > to; i += step)
+            positions.append(i);
+    } else {
+        for (qlonglong i = from; i < to; i += step)
+            positions.append(i);
+    }
+    return positions;
+}
+
+static QVariant slice(const Filter &, const QVariant &input, const QVariant &argument, bool)
+{
+    const std::optional<QVariantList> elements = elementsOf(input);
+    if (!elements)
+        return input;
+    const std::optional<QList<qsizetype>> positions =
+        slicePositions(getSafeString(argument), elements->size());
+    if (!positions)
+        return input;
+    if (isSafeString(input)) {
+        const QString text = getSafeString(input);
+        QString result;
+        result.reserve(positions->size());
+        for (const qsizetype i : *positions)
+            result.append(text.at(i));
+        return result;
+    }
+    QVariantList result;
+    result.reserve(positions->size());
+    for (const qsizetype i : *positions)
+        result.append(elements->at(i));
+    return result;
+}
+
 QList<FilterSpec> listFilters()
 {
-    return {};
+    return {
+        {"dictsort", dictsort, false},
+        {"dictsortreversed", dictsortreversed, false},
+        {"first", first, false},
+        {"join", join, true},
+        {"last", last, true},
+        {"length", length, false},
+        {"length_is", lengthIs, false},
+        {"make_list", makeList, false},
+        {"random", random, true},
+        {"slice", slice, true},
+    };
 }
 
 } // namespace Vorlin

@@ -1,14 +1,142 @@
 #include "functionfilter.h"
+#include "decimalnumber.h"
 #include "filterhelpers.h"
+#include "percentformat.h"
 
 #include <vorlin/valuehelpers.h>
+
+#include <cmath>
 
 namespace Vorlin
 {
 
+// Integers add exactly; past the range of qlonglong the sum is a double.
+// Otherwise strings concatenate and sequences join up, as with "+".
+static QVariant add(const Filter &, const QVariant &input, const QVariant &argument, bool)
+{
+    const std::optional<qlonglong> a = toInteger(input);
+    const std::optional<qlonglong> b = toInteger(argument);
+    if (a && b) {
+        qlonglong sum = 0;
+        if (!__builtin_add_overflow(*a, *b, &sum))
+            return sum;
+        return static_cast<double>(*a) + static_cast<double>(*b);
+    }
+    if (isSafeString(input) && isSafeString(argument))
+        return QString(getSafeString(input).string() + getSafeString(argument).string());
+    const std::optional<QVariantList> first = toSequence(input);
+    const std::optional<QVariantList> second = toSequence(argument);
+    if (first && second)
+        return *first + *second;
+    if (!isSafeString(input) && !isSafeString(argument)) {
+        const std::optional<double> x = toNumber(input);
+        const std::optional<double> y = toNumber(argument);
+        if (x && y)
+            return *x + *y;
+    }
+    return QString();
+}
+
+static QVariant divisibleby(const Filter &, const QVariant &input, const QVariant &argument, bool)
+{
+    const std::optional<qlonglong> value = toInteger(input);
+    const std::optional<qlonglong> divisor = toInteger(argument);
+    if (!value || !divisor || *divisor == 0)
+        return QString();
+    // The minimum divided by -1 overflows; every integer is divisible by it.
+    if (*divisor == -1)
+        return true;
+    return *value % *divisor == 0;
+}
+
+// Decimal units, so that a "KB" is the thousand bytes its name says; the
+// count and its unit are kept together by a no-break space.
+static QVariant filesizeformat(const Filter &, const QVariant &input, const QVariant &, bool)
+{
+    static const QChar noBreakSpace(0x00A0);
+    const std::optional<double> size = toNumber(input);
+    if (!size || !std::isfinite(*size))
+        return QString(QLatin1Char('0') + noBreakSpace + QStringLiteral("bytes"));
+    const bool negative = *size < 0;
+    const auto [scaled, unit] = calcFileSize(std::fabs(*size));
+    QString text;
+    if (unit == QLatin1String("byte") || unit == QLatin1String("bytes")) {
+        const qlonglong count = static_cast<qlonglong>(scaled);
+        text = QString::number(count) + noBreakSpace
+            + (count == 1 ? QStringLiteral("byte") : QStringLiteral("bytes"));
+    } else {
+        text = QString::number(scaled, 'f', 1) + noBreakSpace + unit;
+    }
+    return negative ? QLatin1Char('-') + text : text;
+}
+
+// Precisions and integer parts longer than this are refused: the text
+// would be all padding.
+constexpr qlonglong floatformatDigitLimit = 1000;
+
+static QVariant floatformat(const Filter &, const QVariant &input, const QVariant &argument, bool)
+{
+    QString spec = argument.isValid() ? QString(getSafeString(argument)) : QString();
+    bool grouping = false;
+    // "g" groups thousands; "u" (unlocalized) changes nothing, as the
+    // output is never localized.
+    while (spec.endsWith(QLatin1Char('g')) || spec.endsWith(QLatin1Char('u'))) {
+        grouping = grouping || spec.endsWith(QLatin1Char('g'));
+        spec.chop(1);
+    }
+    qlonglong places = -1;
+    if (!spec.isEmpty()) {
+        const std::optional<qlonglong> parsed = toInteger(QVariant(spec));
+        if (!parsed)
+            return textOf(input);
+        places = *parsed;
+    }
+
+    const std::optional<DecimalNumber> number = DecimalNumber::fromValue(input);
+    if (!number) {
+        // Infinities and NaN come back as they were written.
+        if (toNumber(input))
+            return textOf(input);
+        return QString();
+    }
+    if (!number->integerDigitsFit(floatformatDigitLimit))
+        return textOf(input);
+    // A negative precision shows decimals only when there are any.
+    if (places <= 0 && !number->hasFraction())
+        places = 0;
+    places = std::min(std::abs(places), floatformatDigitLimit);
+    const QString text = number->toFixed(places, grouping ? QLatin1Char(',') : QChar());
+    return QVariant::fromValue(markSafe(SafeString(text)));
+}
+
+static QVariant getDigit(const Filter &, const QVariant &input, const QVariant &argument, bool)
+{
+    const std::optional<qlonglong> value = toInteger(input);
+    const std::optional<qlonglong> position = toInteger(argument);
+    if (!value || !position || *position < 1)
+        return input;
+    const qulonglong magnitude = *value < 0 ? 0 - static_cast<qulonglong>(*value) : *value;
+    const QString digits = QString::number(magnitude);
+    if (*position > digits.size())
+        return 0;
+    return digits.at(digits.size() - *position).unicode() - '0';
+}
+
+static QVariant stringformat(const Filter &, const QVariant &input, const QVariant &argument, bool)
+{
+    return percentFormat(getSafeString(argument), input).value_or(QString());
+}
+
 QList<FilterSpec> numberFilters()
 {
-    return {};
+    return {
+        {"add", add, false},
+        {"divisibleby", divisibleby, false},
+        {"filesizeformat", filesizeformat, true},
+        {"floatformat", floatformat, true},
+        {"get_digit", getDigit, false},
+        {"stringformat", stringformat, true},
+    };
 }
 
 } // namespace Vorlin

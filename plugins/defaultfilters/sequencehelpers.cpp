@@ -1,0 +1,23 @@
+#include "sequencehelpers.h"
+
+#include "filterhelpers.h"
+
+#include <vorlin/valuehelpers.h>
+
+#include <QtCore/QAssociativeIterable>
+
+namespace Vorlin
+{
+
+std::optional<qsizetype> lengthOf(const QVariant &value)
+{
+    if (isSafeString(value))
+        return getSafeString(value).string().size();
+    if (isMapping(value))
+        return value.value<QAssociativeIterable>().size();
+    if (const std::optional<QVariantList> list = toSequence(value))
+        return list->size();
+    return std::nullopt;
+}
+
+} // namespace Vorlin
