@@ -95,6 +95,9 @@ FilterExpressionPrivate *FilterExpressionPrivate::compile(FilterExpression *fe, 
 
         if (token.startsWith(QLatin1Char('|'))) {
             const QString name = token.mid(1);
+            // Without a parser no filter is known; scripts may build one so.
+            if (!parser)
+                throw Exception(ErrUnknownFilter, QStringLiteral("Unknown filter: %1").arg(name));
             d->m_filters.append({parser->getFilter(name), Variable()});
             d->m_filterNames.append(name);
         } else if (token.startsWith(QLatin1Char(':'))) {

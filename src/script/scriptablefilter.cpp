@@ -1,6 +1,5 @@
 #include "scriptablefilter.h"
 
-#include "scriptablelogging.h"
 #include "scriptablesafestring.h"
 #include "scriptexceptionrelay.h"
 #include "valuehelpers.h"
@@ -77,11 +76,6 @@ QVariant ScriptableFilter::apply(const QVariant &input, const QVariant &argument
         return {};
     const QJSValue result = m_filterObject.call({toScriptInput(input), toScriptArgument(argument)});
     ScriptExceptionRelay::rethrowPending(m_scriptEngine);
-    if (result.isError()) {
-        qCWarning(VORLIN_SCRIPT) << "Script filter" << m_filterObject.property(QStringLiteral("filterName")).toString()
-                                 << "failed:" << result.toString();
-        return {};
-    }
     return fromScriptResult(result);
 }
 

@@ -33,7 +33,7 @@ public:
     Q_INVOKABLE QJSValue ScriptableVariableConstructor(QString name);
 
     /// Undefined until a factory of this host has been given an engine.
-    Q_INVOKABLE QJSValue ScriptableTemplateConstructor(QString content, QString name, QObject *parent);
+    Q_INVOKABLE QJSValue ScriptableTemplateConstructor(QString content, QString name, QObject *parent = nullptr);
 
 private:
     QJSEngine *m_scriptEngine;

@@ -5,7 +5,6 @@
 #include "outputstream.h"
 #include "parser.h"
 #include "scriptablecontext.h"
-#include "scriptablelogging.h"
 #include "scriptableparser.h"
 #include "scriptexceptionrelay.h"
 
@@ -38,11 +37,8 @@ void ScriptableNode::render(OutputStream *stream, Context *c) const
     const QJSValue result
         = m_renderMethod.callWithInstance(m_concreteNode, {m_scriptEngine->newQObject(&contextWrapper)});
     ScriptExceptionRelay::rethrowPending(m_scriptEngine);
-    if (result.isError()) {
-        qCWarning(VORLIN_SCRIPT) << "Render method of" << objectName() << "failed:" << result.toString();
-        return;
-    }
-    if (!result.isUndefined())
+    // A failed render method writes nothing and lets the next node render.
+    if (!result.isError() && !result.isUndefined())
         *stream << result.toString();
 }
 
@@ -70,9 +66,9 @@ void ScriptableNodeFactory::setScriptEngine(QJSEngine *engine)
     m_scriptEngine = engine;
 }
 
-void ScriptableNodeFactory::setFactory(const QJSValue &factoryMethod)
+void ScriptableNodeFactory::setFactory(const QJSValue &factoryFunction)
 {
-    m_factoryMethod = factoryMethod;
+    m_factoryFunction = factoryFunction;
 }
 
 Node *ScriptableNodeFactory::createNode(const QString &tagContent, Parser *p) const
@@ -81,7 +77,7 @@ Node *ScriptableNodeFactory::createNode(const QString &tagContent, Parser *p) co
         return nullptr;
     auto *scriptableParser = new ScriptableParser(p, m_scriptEngine);
     const QJSValue parserObject = m_scriptEngine->newQObject(scriptableParser);
-    const QJSValue result = m_factoryMethod.callWithInstance(m_factoryMethod, {QJSValue(tagContent), parserObject});
+    const QJSValue result = m_factoryFunction.callWithInstance(m_factoryFunction, {QJSValue(tagContent), parserObject});
     scriptableParser->detach();
     ScriptExceptionRelay::rethrowPending(m_scriptEngine);
     if (result.isError())

@@ -39,7 +39,7 @@ public:
     explicit ScriptableNodeFactory(QObject *parent = nullptr);
 
     void setScriptEngine(QJSEngine *engine);
-    void setFactory(const QJSValue &factoryMethod);
+    void setFactory(const QJSValue &factoryFunction);
 
     Vorlin::Node *createNode(const QString &tagContent, Vorlin::Parser *p) const override;
 
@@ -49,7 +49,7 @@ public:
 
 private:
     QPointer<QJSEngine> m_scriptEngine;
-    QJSValue m_factoryMethod;
+    QJSValue m_factoryFunction;
 };
 
 #endif

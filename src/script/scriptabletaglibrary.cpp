@@ -42,21 +42,21 @@ ScriptableTagLibrary::ScriptableTagLibrary(QObject *parent)
 {
     registerScriptMetaTypes();
 
-    m_functions = m_scriptEngine->newQObject(new ScriptableHelperFunctions(m_scriptEngine));
+    m_functionsObject = m_scriptEngine->newQObject(new ScriptableHelperFunctions(m_scriptEngine));
 
     QJSValue globals = m_scriptEngine->globalObject();
-    globals.setProperty(QStringLiteral("internalVorlinFunctions"), m_functions);
+    globals.setProperty(QStringLiteral("internalVorlinFunctions"), m_functionsObject);
     globals.setProperty(QStringLiteral("Node"), m_scriptEngine->evaluate(nodeFunctionSource, QString(), 1));
     globals.setProperty(QStringLiteral("Variable"),
-                        m_functions.property(QStringLiteral("ScriptableVariableConstructor")));
+                        m_functionsObject.property(QStringLiteral("ScriptableVariableConstructor")));
     globals.setProperty(QStringLiteral("FilterExpression"),
-                        m_functions.property(QStringLiteral("ScriptableFilterExpressionConstructor")));
+                        m_functionsObject.property(QStringLiteral("ScriptableFilterExpressionConstructor")));
     globals.setProperty(QStringLiteral("Template"),
-                        m_functions.property(QStringLiteral("ScriptableTemplateConstructor")));
+                        m_functionsObject.property(QStringLiteral("ScriptableTemplateConstructor")));
     globals.setProperty(QStringLiteral("Library"), m_scriptEngine->newQObject(this));
     globals.setProperty(QStringLiteral("AbstractNodeFactory"),
                         m_scriptEngine->newQObject(new ScriptableNodeFactory(this)));
-    globals.setProperty(QStringLiteral("mark_safe"), m_functions.property(QStringLiteral("markSafeFunction")));
+    globals.setProperty(QStringLiteral("mark_safe"), m_functionsObject.property(QStringLiteral("markSafeFunction")));
 }
 
 void ScriptableTagLibrary::addFactory(const QString &factoryName, const QString &tagName)

@@ -40,7 +40,7 @@ private:
     bool loadScriptLibrary(const QString &fileName);
 
     QJSEngine *m_scriptEngine;
-    QJSValue m_functions;
+    QJSValue m_functionsObject;
     QHash<QString, QString> m_factoryNames;
     QStringList m_filterNames;
 };

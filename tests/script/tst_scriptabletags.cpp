@@ -72,6 +72,8 @@ private Q_SLOTS:
 
     void factoryErrors_data();
     void factoryErrors();
+    void renderErrors_data();
+    void renderErrors();
     void scriptEngineUsableAfterRelayedError();
 
     void filterConversions_data();
@@ -199,9 +201,16 @@ void TestScriptableTags::renderTags_data()
     QTest::newRow("body rendered through the context") << QStringLiteral("1{% wrap %}x{{ name }}{% wrap %}y{% endwrap %}{% endwrap %}2")
                                                        << markup << QStringLiteral("1[xa&lt;b[y]]2");
     QTest::newRow("empty body") << QStringLiteral("{% wrap %}{% endwrap %}") << markup << QStringLiteral("[]");
+    QTest::newRow("body up to either stop tag")
+        << QStringLiteral("{% either %}a{{ name }}{% or %}b{% endeither %}|{% either %}c{% endeither %}") << markup
+        << QStringLiteral("aa&lt;b/b|c/");
+    QTest::newRow("library loaded by a tag") << QStringLiteral("{% loadscript extra %}{% extratag %} {{ name|extrafilter }}")
+                                             << markup << QStringLiteral("extra extra(a&lt;b)");
+    QTest::newRow("later registration wins") << QStringLiteral("{% replaced %}") << markup
+                                             << QStringLiteral("number 1,string x,2");
     QTest::newRow("arguments as filter expressions")
         << QStringLiteral("{% echo name \"lit\" 3 name|upper2 name|safeupper name|prefix:\"p\" missing %}") << markup
-        << QStringLiteral("a<b|safe:lit|3|A<B|safe:A<B|pa<b|");
+        << QStringLiteral("a<b|safe:lit|3|A<B|safe:A<B|pa<b|undefined");
     QTest::newRow("resolved safe string keeps its mark") << QStringLiteral("{% echo name %}") << safeMarkup
                                                          << QStringLiteral("safe:a<b");
     QTest::newRow("truth and equality") << QStringLiteral("{% truth name \"a<b\" %}{% truth missing missing %}")
@@ -274,6 +283,10 @@ void TestScriptableTags::factoryErrors_data()
                                   << QStringLiteral("Variable may not end with a dot: name.");
     QTest::newRow("no node constructor") << QStringLiteral("{% noconstructor %}") << int(ErrSyntax)
                                          << QStringLiteral("NoSuchNodeConstructor");
+    QTest::newRow("tag loads a missing library") << QStringLiteral("{% loadscript nosuchlibrary %}") << int(ErrSyntax)
+                                                 << QStringLiteral("Plugin library 'nosuchlibrary' not found.");
+    QTest::newRow("filter without a parser") << QStringLiteral("{% noparserfilter %}") << int(ErrUnknownFilter)
+                                             << QStringLiteral("Unknown filter: upper2");
     QTest::newRow("node constructor throws") << QStringLiteral("{% throwingconstructor %}") << int(ErrSyntax)
                                              << QStringLiteral("constructor failed");
 }
@@ -288,6 +301,44 @@ void TestScriptableTags::factoryErrors()
     const Template t = engine->newTemplate(content, QStringLiteral("page"));
     QCOMPARE(t->error(), code);
     QVERIFY2(t->errorString().contains(message), qPrintable(t->errorString()));
+}
+
+void TestScriptableTags::renderErrors_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+
+    const QString dotted = QStringLiteral("Variable may not end with a dot: name.");
+    const QString underscore = QStringLiteral("Variables and attributes may not begin with underscores: _hidden");
+    QTest::newRow("variable made in render") << QStringLiteral("{% renderfail variable %}") << int(ErrSyntax) << dotted;
+    QTest::newRow("filter expression made in render") << QStringLiteral("{% renderfail filter %}")
+                                                      << int(ErrUnknownFilter) << QStringLiteral("Unknown filter: upper2");
+    QTest::newRow("error caught by the script") << QStringLiteral("{% renderfail caught %}") << int(ErrSyntax)
+                                                << underscore;
+    QTest::newRow("child of a script node") << QStringLiteral("{% wrap %}{% renderfail variable %}{% endwrap %}")
+                                            << int(ErrSyntax) << dotted;
+    QTest::newRow("script filter") << QStringLiteral("{{ name|badvariable }}") << int(ErrSyntax) << underscore;
+}
+
+void TestScriptableTags::renderErrors()
+{
+    QFETCH(QString, content);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+
+    auto engine = scriptEngine({QStringLiteral("scripttags")});
+    const Template t = engine->newTemplate(content, QStringLiteral("page"));
+    QVERIFY2(t->error() == ErrNone, qPrintable(t->errorString()));
+    Context c({{QStringLiteral("name"), QStringLiteral("n")}});
+    t->render(&c);
+    QCOMPARE(t->error(), code);
+    QVERIFY2(t->errorString().contains(message), qPrintable(t->errorString()));
+
+    // Nothing of the failure is left behind for the next rendering.
+    const Template next = engine->newTemplate(QStringLiteral("{% wrap %}{{ name }}{% endwrap %}"), QStringLiteral("next"));
+    QCOMPARE(next->render(&c), QStringLiteral("[n]"));
+    QCOMPARE(next->error(), int(ErrNone));
 }
 
 void TestScriptableTags::scriptEngineUsableAfterRelayedError()
@@ -341,6 +392,7 @@ void TestScriptableTags::filterConversions_data()
     resultRow("safe input out keeps its mark", safe(QStringLiteral("s")), "safeinput", safe(QStringLiteral("s")));
     resultRow("array out", plain, "array", QVariant(QVariantList{QStringLiteral("x"), QStringLiteral("y")}));
     resultRow("opaque variant out", QVariant::fromValue(Opaque{7}), "input", QVariant::fromValue(Opaque{7}));
+    resultRow("template before any engine", plain, "template", text(QStringLiteral("undefined")));
     resultRow("number out", plain, "number", QVariant());
     resultRow("boolean out", plain, "bool", QVariant());
     resultRow("null out", plain, "null", QVariant());

@@ -37,6 +37,7 @@ function resultFilter(input, argument) {
     case "throw": throw new Error("thrown");
     case "qobject": return AbstractNodeFactory;
     case "input": return input;
+    case "template": return String(Template("x", "t"));
     default: return undefined;
     }
 }

@@ -44,6 +44,33 @@ function echoFactory(tagContent, parser) {
 }
 Library.addFactory("echoFactory", "echo");
 
+// {% either %}a{% or %}b{% endeither %}: a body with two stop tags.
+function EitherNode(first, second) {
+    this.first = first;
+    this.second = second;
+}
+EitherNode.prototype.render = function (context) {
+    return context.render(this.first) + "/" + context.render(this.second);
+};
+function eitherFactory(tagContent, parser) {
+    // A parent that is no node is passed over.
+    var first = parser.parse(AbstractNodeFactory, ["or", "endeither"]);
+    var second = [];
+    if (parser.takeNextToken().content === "or") {
+        second = parser.parse(null, "endeither");
+        parser.removeNextToken();
+    }
+    return Node("EitherNode", first, second);
+}
+Library.addFactory("eitherFactory", "either");
+
+// {% loadscript name %}: loads another library for the rest of the template.
+function loadScriptFactory(tagContent, parser) {
+    parser.loadLib(AbstractNodeFactory.smartSplit(tagContent)[1]);
+    return Node("ConstNode", "");
+}
+Library.addFactory("loadScriptFactory", "loadscript");
+
 // {% truth a b %}: the truth of a variable and whether two expressions are equal.
 function TruthNode(variable, first, second) {
     this.variable = variable;
@@ -184,6 +211,10 @@ function useKeptFactory(tagContent, parser) {
 }
 Library.addFactory("useKeptFactory", "usekept");
 
+// A later registration of a tag name replaces the earlier one.
+Library.addFactory("throwingFactory", "replaced");
+Library.addFactory("argsFactory", "replaced");
+
 // Factories that fail.
 function throwingFactory(tagContent, parser) {
     throw new Error("factory failed");
@@ -227,6 +258,32 @@ function throwingConstructorFactory(tagContent, parser) {
 }
 Library.addFactory("throwingConstructorFactory", "throwingconstructor");
 
+function noParserFilterFactory(tagContent, parser) {
+    return Node("EchoNode", [FilterExpression("name|upper2")]);
+}
+Library.addFactory("noParserFilterFactory", "noparserfilter");
+
+// {% renderfail kind %}: render methods whose calls into the library fail.
+function RenderFailNode(kind) {
+    this.kind = kind;
+}
+RenderFailNode.prototype.render = function (context) {
+    if (this.kind === "variable")
+        return Variable("name.").resolve(context);
+    if (this.kind === "filter")
+        return FilterExpression("name|upper2").resolve(context);
+    // A script that catches the error still fails the template.
+    try {
+        Variable("_hidden");
+    } catch (e) {
+        return "caught";
+    }
+};
+function renderFailFactory(tagContent, parser) {
+    return Node("RenderFailNode", AbstractNodeFactory.smartSplit(tagContent)[1]);
+}
+Library.addFactory("renderFailFactory", "renderfail");
+
 // Filters.
 function rawText(value) {
     return (value !== null && typeof value === "object") ? value.rawString() : String(value);
@@ -249,3 +306,9 @@ function prefixFilter(input, argument) {
 }
 prefixFilter.filterName = "prefix";
 Library.addFilter("prefixFilter");
+
+function badVariableFilter(input) {
+    return Variable("_hidden").resolve(null);
+}
+badVariableFilter.filterName = "badvariable";
+Library.addFilter("badVariableFilter");

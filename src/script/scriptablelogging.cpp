@@ -1,3 +1,0 @@
-#include "scriptablelogging.h"
-
-Q_LOGGING_CATEGORY(VORLIN_SCRIPT, "zeph.vorlin.script")

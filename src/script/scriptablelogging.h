@@ -1,8 +1,0 @@
-#ifndef SCRIPTABLELOGGING_H
-#define SCRIPTABLELOGGING_H
-
-#include <QtCore/QLoggingCategory>
-
-Q_DECLARE_LOGGING_CATEGORY(VORLIN_SCRIPT)
-
-#endif
