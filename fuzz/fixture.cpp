@@ -57,6 +57,9 @@ Engine &engine(bool smartTrim)
         loader->setTemplate(QStringLiteral("part"), QStringLiteral("[{{ x }}{{ text|upper }}]"));
         loader->setTemplate(QStringLiteral("loop"), QStringLiteral("{% include \"loop\" %}"));
         e->addTemplateLoader(loader);
+        // Loaded before fuzzing starts, so the fuzzer sees the plugins'
+        // coverage from the first input on.
+        e->loadDefaultLibraries();
         return e;
     };
     static Engine *plain = make(false);

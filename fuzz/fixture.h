@@ -17,6 +17,8 @@ namespace Vorlin::Fuzz
 QString inputText(const uint8_t *data, size_t size);
 
 /// An engine with the standard libraries of the build tree, created once.
+/// Targets call it from LLVMFuzzerInitialize so that the libraries are in
+/// place before the first input.
 Engine &engine(bool smartTrim);
 
 /// A fresh context holding markup strings, numbers, nested lists and maps,

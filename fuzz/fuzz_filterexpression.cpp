@@ -10,6 +10,12 @@
 
 #include <QtCore/QTextStream>
 
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    Vorlin::Fuzz::engine(false);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     using namespace Vorlin;
