@@ -1,0 +1,15 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr_FR">
+<context>
+    <name>VL_FILENAME</name>
+    <message>
+        <source>Hello</source>
+        <translation>Bonjour (app)</translation>
+    </message>
+    <message>
+        <source>Only in app</source>
+        <translation>Seulement dans l'app</translation>
+    </message>
+</context>
+</TS>
