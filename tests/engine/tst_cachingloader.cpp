@@ -1,3 +1,5 @@
+#include "bareengine.h"
+
 #include <vorlin/cachingloaderdecorator.h>
 #include <vorlin/engine.h>
 #include <vorlin/exception.h>
@@ -39,16 +41,6 @@ public:
     QString nullName;
     mutable int loads = 0;
 };
-
-std::unique_ptr<Engine> bareEngine()
-{
-    auto engine = std::make_unique<Engine>();
-    engine->setPluginPaths({});
-    const QStringList libraries = engine->defaultLibraries();
-    for (const QString &library : libraries)
-        engine->removeDefaultLibrary(library);
-    return engine;
-}
 
 } // namespace
 

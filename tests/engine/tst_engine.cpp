@@ -1,3 +1,5 @@
+#include "bareengine.h"
+
 #include <vorlin/context.h>
 #include <vorlin/engine.h>
 #include <vorlin/exception.h>
@@ -43,17 +45,6 @@ bool placePlugin(const QString &root, const QString &fileName, const QString &so
     const QString dir = root + QStringLiteral("/zeph6/vorlin/");
     QDir().mkpath(dir);
     return QFile::copy(source, dir + fileName);
-}
-
-// An engine that loads nothing a test did not ask for.
-std::unique_ptr<Engine> bareEngine()
-{
-    auto engine = std::make_unique<Engine>();
-    engine->setPluginPaths({});
-    const QStringList libraries = engine->defaultLibraries();
-    for (const QString &library : libraries)
-        engine->removeDefaultLibrary(library);
-    return engine;
 }
 
 QStringList filterNames(TagLibraryInterface *library)

@@ -1,3 +1,5 @@
+#include "bareengine.h"
+
 #include <vorlin/context.h>
 #include <vorlin/engine.h>
 #include <vorlin/exception.h>
@@ -59,23 +61,19 @@ bool makeLayout(const QString &root, const QStringList &entries)
     return true;
 }
 
-QStringList underRoot(const QString &root, const QStringList &relative)
+// Points the loader at the directories dirs under root, with the theme.
+void pointAt(FileSystemTemplateLoader &loader, const QString &root, const QStringList &dirs,
+             const QString &theme = QStringLiteral("T"))
 {
     QStringList paths;
-    for (const QString &path : relative)
-        paths << QDir(root).filePath(path);
-    return paths;
+    for (const QString &dir : dirs)
+        paths << QDir(root).filePath(dir);
+    loader.setTemplateDirs(paths);
+    loader.setTheme(theme);
 }
 
-std::unique_ptr<Engine> bareEngine()
-{
-    auto engine = std::make_unique<Engine>();
-    engine->setPluginPaths({});
-    const QStringList libraries = engine->defaultLibraries();
-    for (const QString &library : libraries)
-        engine->removeDefaultLibrary(library);
-    return engine;
-}
+const QStringList twoDirs{QStringLiteral("A"), QStringLiteral("B")};
+const QStringList oneDir{QStringLiteral("A")};
 
 QString rendered(const Template &t)
 {
@@ -213,8 +211,7 @@ void TestTemplateLoaders::findsTemplateFiles()
     QTemporaryDir root;
     QVERIFY(makeLayout(root.path(), layout));
     FileSystemTemplateLoader loader;
-    loader.setTemplateDirs(underRoot(root.path(), {QStringLiteral("A"), QStringLiteral("B")}));
-    loader.setTheme(theme);
+    pointAt(loader, root.path(), twoDirs, theme);
     QCOMPARE(loader.themeName(), theme);
 
     QCOMPARE(loader.canLoadTemplate(name), canLoad);
@@ -264,8 +261,7 @@ void TestTemplateLoaders::mediaUri()
     QTemporaryDir root;
     QVERIFY(makeLayout(root.path(), layout));
     FileSystemTemplateLoader loader;
-    loader.setTemplateDirs(underRoot(root.path(), {QStringLiteral("A"), QStringLiteral("B")}));
-    loader.setTheme(QStringLiteral("T"));
+    pointAt(loader, root.path(), twoDirs);
 
     const std::pair<QString, QString> uri = loader.getMediaUri(name);
     if (expectedBase.isNull()) {
@@ -320,8 +316,7 @@ void TestTemplateLoaders::badInput()
     }
 
     FileSystemTemplateLoader loader;
-    loader.setTemplateDirs(underRoot(root.path(), {QStringLiteral("A")}));
-    loader.setTheme(QStringLiteral("T"));
+    pointAt(loader, root.path(), oneDir);
     auto engine = bareEngine();
 
     // Bad names are turned away before Qt's file layer complains about them.
@@ -363,8 +358,7 @@ void TestTemplateLoaders::fileReplacedAfterCanLoad()
     QTemporaryDir root;
     QVERIFY(makeLayout(root.path(), {QStringLiteral("A/T/x=first"), QStringLiteral("secret=secret")}));
     FileSystemTemplateLoader loader;
-    loader.setTemplateDirs(underRoot(root.path(), {QStringLiteral("A")}));
-    loader.setTheme(QStringLiteral("T"));
+    pointAt(loader, root.path(), oneDir);
     QVERIFY(loader.canLoadTemplate(QStringLiteral("x")));
 
     QVERIFY(QFile::remove(root.filePath(QStringLiteral("A/T/x"))));
@@ -416,8 +410,7 @@ void TestTemplateLoaders::nullLocalizerIsReplaced()
     QTemporaryDir root;
     QVERIFY(makeLayout(root.path(), {QStringLiteral("A/T/x=works")}));
     FileSystemTemplateLoader loader{QSharedPointer<AbstractLocalizer>()};
-    loader.setTemplateDirs(underRoot(root.path(), {QStringLiteral("A")}));
-    loader.setTheme(QStringLiteral("T"));
+    pointAt(loader, root.path(), oneDir);
 
     auto engine = bareEngine();
     const Template t = loader.loadByName(QStringLiteral("x"), engine.get());
@@ -465,7 +458,7 @@ void TestTemplateLoaders::loadingWithoutEngine()
     std::unique_ptr<AbstractTemplateLoader> loader;
     if (fromFiles) {
         auto files = std::make_unique<FileSystemTemplateLoader>();
-        files->setTemplateDirs(underRoot(root.path(), {QStringLiteral("A")}));
+        pointAt(*files, root.path(), oneDir, QString());
         loader = std::move(files);
     } else {
         auto memory = std::make_unique<InMemoryTemplateLoader>();
@@ -506,8 +499,7 @@ void TestTemplateLoaders::freshEngineLoadsByName()
     QVERIFY(makeLayout(root.path(), {QStringLiteral("A/T/page.html=Grüße, {{ name }}{# greeting #}!"),
                                      QStringLiteral("B/T/other.html=from B"), QStringLiteral("secret=secret")}));
     auto loader = QSharedPointer<FileSystemTemplateLoader>::create();
-    loader->setTemplateDirs(underRoot(root.path(), {QStringLiteral("A"), QStringLiteral("B")}));
-    loader->setTheme(QStringLiteral("T"));
+    pointAt(*loader, root.path(), twoDirs);
     Engine engine;
     engine.addTemplateLoader(loader);
 
