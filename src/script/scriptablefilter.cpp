@@ -74,8 +74,8 @@ QVariant ScriptableFilter::apply(const QVariant &input, const QVariant &argument
     Q_UNUSED(autoEscape)
     if (!m_scriptEngine)
         return {};
-    const QJSValue result = m_filterObject.call({toScriptInput(input), toScriptArgument(argument)});
-    ScriptExceptionRelay::rethrowPending(m_scriptEngine);
+    const QJSValue result = ScriptExceptionRelay::call(
+        m_scriptEngine, [&] { return m_filterObject.call({toScriptInput(input), toScriptArgument(argument)}); });
     return fromScriptResult(result);
 }
 

@@ -8,6 +8,8 @@
 #include "scriptableparser.h"
 #include "scriptexceptionrelay.h"
 
+#include <QtCore/QScopeGuard>
+
 using namespace Vorlin;
 
 ScriptableNode::ScriptableNode(QObject *parent)
@@ -34,9 +36,9 @@ void ScriptableNode::render(OutputStream *stream, Context *c) const
     // reach the context afterwards.
     ScriptableContext contextWrapper(c);
     QJSEngine::setObjectOwnership(&contextWrapper, QJSEngine::CppOwnership);
-    const QJSValue result
-        = m_renderMethod.callWithInstance(m_concreteNode, {m_scriptEngine->newQObject(&contextWrapper)});
-    ScriptExceptionRelay::rethrowPending(m_scriptEngine);
+    const QJSValue result = ScriptExceptionRelay::call(m_scriptEngine, [&] {
+        return m_renderMethod.callWithInstance(m_concreteNode, {m_scriptEngine->newQObject(&contextWrapper)});
+    });
     // A failed render method writes nothing and lets the next node render.
     if (!result.isError() && !result.isUndefined())
         *stream << result.toString();
@@ -76,10 +78,12 @@ Node *ScriptableNodeFactory::createNode(const QString &tagContent, Parser *p) co
     if (!m_scriptEngine)
         return nullptr;
     auto *scriptableParser = new ScriptableParser(p, m_scriptEngine);
+    // A script may keep the wrapper; past this call it must not reach the parser.
+    const auto detach = qScopeGuard([scriptableParser] { scriptableParser->detach(); });
     const QJSValue parserObject = m_scriptEngine->newQObject(scriptableParser);
-    const QJSValue result = m_factoryFunction.callWithInstance(m_factoryFunction, {QJSValue(tagContent), parserObject});
-    scriptableParser->detach();
-    ScriptExceptionRelay::rethrowPending(m_scriptEngine);
+    const QJSValue result = ScriptExceptionRelay::call(m_scriptEngine, [&] {
+        return m_factoryFunction.callWithInstance(m_factoryFunction, {QJSValue(tagContent), parserObject});
+    });
     if (result.isError())
         throw Exception(ErrSyntax, result.toString());
 

@@ -79,8 +79,8 @@ bool ScriptableTagLibrary::loadScriptLibrary(const QString &fileName)
     const QString program = stream.readAll();
     file.close();
 
-    const QJSValue result = m_scriptEngine->evaluate(program, QString(), 1);
-    ScriptExceptionRelay::rethrowPending(m_scriptEngine);
+    const QJSValue result
+        = ScriptExceptionRelay::call(m_scriptEngine, [&] { return m_scriptEngine->evaluate(program, QString(), 1); });
     if (result.isError())
         throw Exception(ErrSyntax, result.toString());
     return true;

@@ -22,14 +22,4 @@ void ScriptExceptionRelay::capture(QJSEngine *engine, const Exception &exception
     engine->throwError(exception.message());
 }
 
-void ScriptExceptionRelay::rethrowPending(QJSEngine *engine)
-{
-    auto *relay = engine->findChild<ScriptExceptionRelay *>(QString(), Qt::FindDirectChildrenOnly);
-    if (!relay || !relay->m_pending)
-        return;
-    const Exception exception = *relay->m_pending;
-    relay->m_pending.reset();
-    throw exception;
-}
-
 } // namespace Vorlin

@@ -5,8 +5,10 @@
 
 #include <QtCore/QObject>
 #include <QtQml/QJSEngine>
+#include <QtQml/QJSValue>
 
 #include <optional>
+#include <utility>
 
 namespace Vorlin
 {
@@ -19,12 +21,24 @@ class ScriptExceptionRelay : public QObject
 {
     Q_OBJECT
 public:
-    /// Keeps @p exception (the first one, if several arrive) and raises a
-    /// script error with its message.
+    /// Keeps @p exception (the first one, if several arrive during one call)
+    /// and raises a script error with its message.
     static void capture(QJSEngine *engine, const Exception &exception);
 
-    /// Throws the kept exception, if any, and forgets it.
-    static void rethrowPending(QJSEngine *engine);
+    /// Runs @p call, a call into script, and throws the Exception that a slot
+    /// relayed during it. Calls nest (a script can compile a template whose
+    /// script tags run in turn); each throws only what arrived during itself.
+    template<typename Call>
+    static QJSValue call(QJSEngine *engine, Call &&call)
+    {
+        ScriptExceptionRelay *relay = of(engine);
+        std::optional<Exception> outer = std::exchange(relay->m_pending, std::nullopt);
+        const QJSValue result = call();
+        const std::optional<Exception> inner = std::exchange(relay->m_pending, std::move(outer));
+        if (inner)
+            throw *inner;
+        return result;
+    }
 
 private:
     explicit ScriptExceptionRelay(QJSEngine *engine);

@@ -275,6 +275,9 @@ void TestScriptableTags::factoryErrors_data()
                                           << QStringLiteral("No closing tag found for endnothere");
     QTest::newRow("parser error caught by script") << QStringLiteral("{% caughtunclosed %}") << int(ErrUnclosedBlockTag)
                                                    << QStringLiteral("No closing tag found for endnothere");
+    QTest::newRow("parser error caught before a nested template")
+        << QStringLiteral("{% caughtthentemplate %}") << int(ErrUnclosedBlockTag)
+        << QStringLiteral("No closing tag found for endnothere");
     QTest::newRow("unclosed body") << QStringLiteral("{% wrap %}x") << int(ErrUnclosedBlockTag)
                                    << QStringLiteral("endwrap");
     QTest::newRow("unknown filter") << QStringLiteral("{% badfilter %}") << int(ErrUnknownFilter)

@@ -238,6 +238,16 @@ function caughtUnclosedFactory(tagContent, parser) {
     }
 }
 Library.addFactory("caughtUnclosedFactory", "caughtunclosed");
+// The nested template's own script tags must not take over this error.
+function caughtThenTemplateFactory(tagContent, parser) {
+    try {
+        parser.skipPast("endnothere");
+    } catch (e) {
+    }
+    Template("{% args %}", "nested");
+    return Node("ConstNode", "swallowed");
+}
+Library.addFactory("caughtThenTemplateFactory", "caughtthentemplate");
 function badFilterFactory(tagContent, parser) {
     return Node("EchoNode", [FilterExpression("name|nosuchfilter", parser)]);
 }
