@@ -131,6 +131,8 @@ QString formatCharacter(QChar ch, const QDateTime &value)
         return twoDigits(date.month());
     case 'M':
         return monthName(date).left(3);
+    case 'b':
+        return monthName(date).left(3).toLower();
     case 'n':
         return QString::number(date.month());
     case 't':

@@ -11,7 +11,7 @@ namespace Vorlin
 {
 
 /// Formats @p value with the date-format characters of the template
-/// language (d, D, j, l, N, w, z, W, F, m, M, n, t, L, y, Y, a, A, f, g, G,
+/// language (d, D, j, l, N, w, z, W, F, m, M, b, n, t, L, y, Y, a, A, f, g, G,
 /// h, H, i, s, u, e, O, P, T, Z, c, r, U, E, S, also I and o); a backslash
 /// makes the next character literal, every other character is copied.
 /// Names are English. An invalid value yields an empty string.

@@ -1,6 +1,7 @@
 #include "autoescape.h"
 
 #include "contextscope.h"
+#include "tagcompile.h"
 
 #include <vorlin/exception.h>
 #include <vorlin/parser.h>
@@ -19,7 +20,8 @@ Node *AutoescapeNodeFactory::createNode(const QString &tagContent, Parser *p) co
                         QStringLiteral("'autoescape' tag takes one argument, 'on' or 'off'"));
     }
     auto node = std::make_unique<AutoescapeNode>(parts.at(1) == QLatin1String("on"));
-    node->setBody(p->parse(node.get(), QStringLiteral("endautoescape")));
+    node->setBody(parseBody(QStringLiteral("autoescape"), node.get(),
+                            {QStringLiteral("endautoescape")}, p));
     p->removeNextToken();
     return node.release();
 }

@@ -1,5 +1,8 @@
 #include "comment.h"
 
+#include "tagcompile.h"
+
+#include <vorlin/exception.h>
 #include <vorlin/parser.h>
 
 namespace Vorlin
@@ -8,7 +11,11 @@ namespace Vorlin
 Node *CommentNodeFactory::createNode(const QString &tagContent, Parser *p) const
 {
     Q_UNUSED(tagContent)
-    p->skipPast(QStringLiteral("endcomment"));
+    try {
+        p->skipPast(QStringLiteral("endcomment"));
+    } catch (const Exception &error) {
+        throwForTag(QStringLiteral("comment"), error);
+    }
     return new EmptyNode;
 }
 

@@ -1,5 +1,7 @@
 #include "cycle.h"
 
+#include "tagcompile.h"
+
 #include <vorlin/context.h>
 #include <vorlin/exception.h>
 #include <vorlin/parser.h>
@@ -63,7 +65,7 @@ Node *CycleNodeFactory::createNode(const QString &tagContent, Parser *p) const
         args = args.mid(0, n - 2);
     }
 
-    auto *node = new CycleNode(getFilterExpressionList(args, p), name, silent);
+    auto *node = new CycleNode(compileArguments(QStringLiteral("cycle"), args, p), name, silent);
     if (!name.isEmpty())
         registerNamedCycle(p, node);
     return node;

@@ -2,6 +2,7 @@
 
 #include "contextscope.h"
 #include "rendertostring.h"
+#include "tagcompile.h"
 
 #include <vorlin/context.h>
 #include <vorlin/exception.h>
@@ -19,7 +20,8 @@ Node *FilterNodeFactory::createNode(const QString &tagContent, Parser *p) const
     if (chain.isEmpty())
         throw Exception(ErrSyntax, QStringLiteral("'filter' tag requires a filter to apply"));
 
-    const FilterExpression expression(FilterNode::bodyVariable() + QLatin1Char('|') + chain, p);
+    const FilterExpression expression = compileArgument(
+        QStringLiteral("filter"), FilterNode::bodyVariable() + QLatin1Char('|') + chain, p);
     for (const QString &name : expression.filters()) {
         if (name == QLatin1String("escape") || name == QLatin1String("safe")) {
             throw Exception(ErrSyntax,
@@ -30,7 +32,7 @@ Node *FilterNodeFactory::createNode(const QString &tagContent, Parser *p) const
     }
 
     auto node = std::make_unique<FilterNode>(expression);
-    node->setBody(p->parse(node.get(), QStringLiteral("endfilter")));
+    node->setBody(parseBody(QStringLiteral("filter"), node.get(), {QStringLiteral("endfilter")}, p));
     p->removeNextToken();
     return node.release();
 }

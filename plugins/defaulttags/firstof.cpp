@@ -1,8 +1,10 @@
 #include "firstof.h"
 
+#include "sequence.h"
+#include "tagcompile.h"
+
 #include <vorlin/context.h>
 #include <vorlin/exception.h>
-#include <vorlin/valuehelpers.h>
 
 namespace Vorlin
 {
@@ -17,7 +19,7 @@ Node *FirstOfNodeFactory::createNode(const QString &tagContent, Parser *p) const
     }
     if (args.isEmpty())
         throw Exception(ErrSyntax, QStringLiteral("'firstof' tag requires at least one value"));
-    return new FirstOfNode(getFilterExpressionList(args, p), target);
+    return new FirstOfNode(compileArguments(QStringLiteral("firstof"), args, p), target);
 }
 
 FirstOfNode::FirstOfNode(const QList<FilterExpression> &candidates, const QString &target,
@@ -32,7 +34,7 @@ void FirstOfNode::render(OutputStream *stream, Context *c) const
 {
     for (const FilterExpression &candidate : m_candidates) {
         const QVariant value = candidate.resolve(c);
-        if (variantIsTrue(value)) {
+        if (isTrueValue(value)) {
             if (m_target.isEmpty())
                 streamValueInContext(stream, value, c);
             else

@@ -2,6 +2,7 @@
 
 #include "contextscope.h"
 #include "sequence.h"
+#include "tagcompile.h"
 
 #include <vorlin/context.h>
 #include <vorlin/exception.h>
@@ -51,11 +52,13 @@ Node *ForNodeFactory::createNode(const QString &tagContent, Parser *p) const
     }
 
     auto node = std::make_unique<ForNode>(loopVariables,
-                                          FilterExpression(parts.at(inPosition + 1), p), reversed);
-    const NodeList loop = p->parse(node.get(), {QStringLiteral("empty"), QStringLiteral("endfor")});
+                                          compileArgument(QStringLiteral("for"), parts.at(inPosition + 1), p),
+                                          reversed);
+    const QString tag = QStringLiteral("for");
+    const NodeList loop = parseBody(tag, node.get(), {QStringLiteral("empty"), QStringLiteral("endfor")}, p);
     NodeList empty;
-    if (p->takeNextToken().content.section(QLatin1Char(' '), 0, 0) == QLatin1String("empty")) {
-        empty = p->parse(node.get(), QStringLiteral("endfor"));
+    if (tagName(p->takeNextToken().content) == QLatin1String("empty")) {
+        empty = parseBody(tag, node.get(), {QStringLiteral("endfor")}, p);
         p->removeNextToken();
     }
     node->setBodies(loop, empty);

@@ -1,5 +1,7 @@
 #include "if.h"
 
+#include "tagcompile.h"
+
 #include <vorlin/parser.h>
 
 #include <memory>
@@ -7,32 +9,23 @@
 namespace Vorlin
 {
 
-namespace
-{
-
-QString tagNameOf(const Token &token)
-{
-    return token.content.section(QLatin1Char(' '), 0, 0);
-}
-
-} // namespace
-
 Node *IfNodeFactory::createNode(const QString &tagContent, Parser *p) const
 {
     const QStringList branchEnds = {QStringLiteral("elif"), QStringLiteral("else"),
                                     QStringLiteral("endif")};
+    const QString tag = QStringLiteral("if");
     auto node = std::make_unique<IfNode>();
     QSharedPointer<IfExpression> condition = IfExpression::compile(smartSplit(tagContent).mid(1), p);
     Token next;
     for (;;) {
-        node->addBranch(condition, p->parse(node.get(), branchEnds));
+        node->addBranch(condition, parseBody(tag, node.get(), branchEnds, p));
         next = p->takeNextToken();
-        if (tagNameOf(next) != QLatin1String("elif"))
+        if (tagName(next.content) != QLatin1String("elif"))
             break;
         condition = IfExpression::compile(smartSplit(next.content).mid(1), p);
     }
-    if (tagNameOf(next) == QLatin1String("else")) {
-        node->addBranch({}, p->parse(node.get(), QStringLiteral("endif")));
+    if (tagName(next.content) == QLatin1String("else")) {
+        node->addBranch({}, parseBody(tag, node.get(), {QStringLiteral("endif")}, p));
         p->removeNextToken();
     }
     return node.release();

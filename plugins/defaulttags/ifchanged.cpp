@@ -2,6 +2,7 @@
 
 #include "for.h"
 #include "rendertostring.h"
+#include "tagcompile.h"
 
 #include <vorlin/context.h>
 #include <vorlin/outputstream.h>
@@ -32,12 +33,14 @@ bool sameValues(const QVariantList &left, const QVariantList &right)
 
 Node *IfChangedNodeFactory::createNode(const QString &tagContent, Parser *p) const
 {
+    const QString tag = QStringLiteral("ifchanged");
     auto node = std::make_unique<IfChangedNode>(
-        getFilterExpressionList(smartSplit(tagContent).mid(1), p));
-    const NodeList changed = p->parse(node.get(), {QStringLiteral("else"), QStringLiteral("endifchanged")});
+        compileArguments(tag, smartSplit(tagContent).mid(1), p));
+    const NodeList changed =
+        parseBody(tag, node.get(), {QStringLiteral("else"), QStringLiteral("endifchanged")}, p);
     NodeList unchanged;
-    if (p->takeNextToken().content.section(QLatin1Char(' '), 0, 0) == QLatin1String("else")) {
-        unchanged = p->parse(node.get(), QStringLiteral("endifchanged"));
+    if (tagName(p->takeNextToken().content) == QLatin1String("else")) {
+        unchanged = parseBody(tag, node.get(), {QStringLiteral("endifchanged")}, p);
         p->removeNextToken();
     }
     node->setBodies(changed, unchanged);

@@ -1,6 +1,7 @@
 #include "ifexpression.h"
 
 #include "sequence.h"
+#include "tagcompile.h"
 
 #include <vorlin/exception.h>
 #include <vorlin/valuehelpers.h>
@@ -164,8 +165,14 @@ private:
                 throw Exception(ErrSyntax,
                                 QStringLiteral("'if' tag: '%1' needs a value before it").arg(token));
             }
+            // Each 'not' recurses once while parsing, rendering and freeing.
+            if (++m_notDepth > maxNotDepth) {
+                throw Exception(ErrSyntax,
+                                QStringLiteral("'if' tag: more than %1 'not' in a row").arg(maxNotDepth));
+            }
             node->m_operator = IfExpression::Not;
             node->m_first = expression(info->bindingPower);
+            --m_notDepth;
             return node;
         }
         if (token == QLatin1String("None")) {
@@ -174,14 +181,17 @@ private:
             node->m_isLiteral = true;
             node->m_literal = token == QLatin1String("True");
         } else {
-            node->m_operand = FilterExpression(token, m_parser);
+            node->m_operand = compileArgument(QStringLiteral("if"), token, m_parser);
         }
         return node;
     }
 
+    static constexpr int maxNotDepth = 500;
+
     Parser *const m_parser;
     QStringList m_tokens;
     qsizetype m_position = 0;
+    int m_notDepth = 0;
 };
 
 QSharedPointer<IfExpression> IfExpression::compile(const QStringList &arguments, Parser *p)
@@ -202,7 +212,7 @@ bool IfExpression::isTrue(Context *c) const
 {
     switch (m_operator) {
     case Operand:
-        return variantIsTrue(evaluate(c));
+        return isTrueValue(evaluate(c));
     case Or:
         return m_first->isTrue(c) || m_second->isTrue(c);
     case And:

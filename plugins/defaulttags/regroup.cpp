@@ -2,6 +2,7 @@
 
 #include "contextscope.h"
 #include "sequence.h"
+#include "tagcompile.h"
 
 #include <vorlin/context.h>
 #include <vorlin/exception.h>
@@ -22,8 +23,10 @@ Node *RegroupNodeFactory::createNode(const QString &tagContent, Parser *p) const
     }
     const QString target = parts.at(5);
     // The key is resolved with each element bound to the target name.
-    return new RegroupNode(FilterExpression(parts.at(1), p),
-                           FilterExpression(target + QLatin1Char('.') + parts.at(3), p), target);
+    const QString tag = QStringLiteral("regroup");
+    return new RegroupNode(compileArgument(tag, parts.at(1), p),
+                           compileArgument(tag, target + QLatin1Char('.') + parts.at(3), p),
+                           target);
 }
 
 RegroupNode::RegroupNode(const FilterExpression &list, const FilterExpression &key,

@@ -1,6 +1,7 @@
 #include "spaceless.h"
 
 #include "rendertostring.h"
+#include "tagcompile.h"
 
 #include <vorlin/exception.h>
 #include <vorlin/outputstream.h>
@@ -18,7 +19,8 @@ Node *SpacelessNodeFactory::createNode(const QString &tagContent, Parser *p) con
     if (smartSplit(tagContent).size() != 1)
         throw Exception(ErrSyntax, QStringLiteral("'spaceless' tag takes no arguments"));
     auto node = std::make_unique<SpacelessNode>();
-    node->setBody(p->parse(node.get(), QStringLiteral("endspaceless")));
+    node->setBody(parseBody(QStringLiteral("spaceless"), node.get(),
+                            {QStringLiteral("endspaceless")}, p));
     p->removeNextToken();
     return node.release();
 }

@@ -1,5 +1,7 @@
 #include "widthratio.h"
 
+#include "tagcompile.h"
+
 #include <vorlin/context.h>
 #include <vorlin/exception.h>
 #include <vorlin/outputstream.h>
@@ -39,7 +41,7 @@ Node *WidthRatioNodeFactory::createNode(const QString &tagContent, Parser *p) co
                         QStringLiteral("'widthratio' tag takes three values: value, maximum and "
                                        "width, optionally followed by 'as name'"));
     }
-    return new WidthRatioNode(getFilterExpressionList(args, p), target);
+    return new WidthRatioNode(compileArguments(QStringLiteral("widthratio"), args, p), target);
 }
 
 WidthRatioNode::WidthRatioNode(const QList<FilterExpression> &operands, const QString &target,

@@ -1,6 +1,7 @@
 #include "with.h"
 
 #include "contextscope.h"
+#include "tagcompile.h"
 
 #include <vorlin/context.h>
 #include <vorlin/exception.h>
@@ -16,10 +17,11 @@ namespace Vorlin
 Node *WithNodeFactory::createNode(const QString &tagContent, Parser *p) const
 {
     static const QRegularExpression assignment(QStringLiteral("^(\\w+)=(.+)$"));
+    const QString tag = QStringLiteral("with");
     const QStringList args = smartSplit(tagContent).mid(1);
     QList<std::pair<QString, FilterExpression>> bindings;
     if (args.size() == 3 && args.at(1) == QLatin1String("as")) {
-        bindings.append({args.at(2), FilterExpression(args.at(0), p)});
+        bindings.append({args.at(2), compileArgument(tag, args.at(0), p)});
     } else {
         for (const QString &arg : args) {
             const QRegularExpressionMatch match = assignment.match(arg);
@@ -27,7 +29,7 @@ Node *WithNodeFactory::createNode(const QString &tagContent, Parser *p) const
                 throw Exception(ErrSyntax,
                                 QStringLiteral("'with' tag expected name=value, got '%1'").arg(arg));
             }
-            bindings.append({match.captured(1), FilterExpression(match.captured(2), p)});
+            bindings.append({match.captured(1), compileArgument(tag, match.captured(2), p)});
         }
     }
     if (bindings.isEmpty()) {
@@ -36,7 +38,7 @@ Node *WithNodeFactory::createNode(const QString &tagContent, Parser *p) const
     }
 
     auto node = std::make_unique<WithNode>(bindings);
-    node->setBody(p->parse(node.get(), QStringLiteral("endwith")));
+    node->setBody(parseBody(tag, node.get(), {QStringLiteral("endwith")}, p));
     p->removeNextToken();
     return node.release();
 }

@@ -1,0 +1,51 @@
+#include "tagcompile.h"
+
+#include <vorlin/exception.h>
+#include <vorlin/parser.h>
+
+namespace Vorlin
+{
+
+void throwForTag(const QString &tag, const Exception &error)
+{
+    throw Exception(error.code(), QStringLiteral("'%1' tag: %2").arg(tag, error.message()));
+}
+
+FilterExpression compileArgument(const QString &tag, const QString &text, Parser *p)
+{
+    try {
+        return FilterExpression(text, p);
+    } catch (const Exception &error) {
+        throwForTag(tag, error);
+    }
+}
+
+QList<FilterExpression> compileArguments(const QString &tag, const QStringList &texts, Parser *p)
+{
+    QList<FilterExpression> expressions;
+    expressions.reserve(texts.size());
+    for (const QString &text : texts)
+        expressions.append(compileArgument(tag, text, p));
+    return expressions;
+}
+
+NodeList parseBody(const QString &tag, Node *node, const QStringList &stopTags, Parser *p)
+{
+    try {
+        return p->parse(node, stopTags);
+    } catch (const Exception &error) {
+        // Only the innermost open tag names itself; errors of nested tags
+        // already carry their own tag's name.
+        if (error.code() != ErrUnclosedBlockTag
+            || !error.message().startsWith(QLatin1String("Unclosed tag in template")))
+            throw;
+        throwForTag(tag, error);
+    }
+}
+
+QString tagName(const QString &tagContent)
+{
+    return tagContent.section(QLatin1Char(' '), 0, 0);
+}
+
+} // namespace Vorlin

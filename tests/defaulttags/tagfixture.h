@@ -1,0 +1,110 @@
+#ifndef VORLIN_TESTS_TAGFIXTURE_H
+#define VORLIN_TESTS_TAGFIXTURE_H
+
+#include <vorlin/context.h>
+#include <vorlin/engine.h>
+#include <vorlin/template.h>
+
+#include <QtCore/QObject>
+#include <QtCore/QVariantHash>
+#include <QtTest/QTest>
+
+// A row of a tag table: template text, context values, and either the
+// expected output (error 0) or an error code with a part of its message.
+inline void addTagColumns()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QVariantHash>("values");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("error");
+}
+
+inline void addRow(const char *name, const QString &text, const QVariantHash &values,
+                   const QString &expected)
+{
+    QTest::newRow(name) << text << values << expected << 0;
+}
+
+inline void addErrorRow(const char *name, const QString &text, int error,
+                        const QString &messagePart, const QVariantHash &values = {})
+{
+    QTest::newRow(name) << text << values << messagePart << error;
+}
+
+struct TagRender {
+    QString output;
+    int error = 0;
+    QString errorString;
+};
+
+inline QString templateName()
+{
+    return QStringLiteral("tagtest");
+}
+
+// Compiles and renders with a fresh engine that has the default libraries
+// and the test libraries; the context is the caller's, so it can be
+// inspected afterwards.
+inline TagRender renderTags(const QString &text, Vorlin::Context *c)
+{
+    Vorlin::Engine engine;
+    engine.addPluginPath(QStringLiteral(VORLIN_TEST_PLUGIN_ROOT));
+    const Vorlin::Template t = engine.newTemplate(text, templateName());
+    TagRender result;
+    if (t->error() == 0)
+        result.output = t->render(c);
+    result.error = t->error();
+    result.errorString = t->errorString();
+    return result;
+}
+
+inline TagRender renderTags(const QString &text, const QVariantHash &values = {})
+{
+    Vorlin::Context c(values);
+    return renderTags(text, &c);
+}
+
+// The body of every table test.
+inline void checkTagRow()
+{
+    QFETCH(QString, text);
+    QFETCH(QVariantHash, values);
+    QFETCH(QString, expected);
+    QFETCH(int, error);
+
+    const TagRender result = renderTags(text, values);
+    QCOMPARE(result.error, error);
+    if (error == 0)
+        QCOMPARE(result.output, expected);
+    else
+        QVERIFY2(result.errorString.contains(expected), qPrintable(result.errorString));
+}
+
+// An object whose properties templates read.
+class Person : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString name MEMBER m_name CONSTANT)
+    Q_PROPERTY(QString city MEMBER m_city CONSTANT)
+    Q_PROPERTY(int age MEMBER m_age CONSTANT)
+public:
+    Person(const QString &name, const QString &city, int age, QObject *parent = nullptr)
+        : QObject(parent)
+        , m_name(name)
+        , m_city(city)
+        , m_age(age)
+    {
+    }
+
+private:
+    QString m_name;
+    QString m_city;
+    int m_age;
+};
+
+inline QVariant objectValue(QObject *object)
+{
+    return QVariant::fromValue(object);
+}
+
+#endif
