@@ -119,6 +119,11 @@ void TestConditionTags::ifOperators_data()
     row("or false", "c or d", ab, false);
     row("not", "not c", ab, true);
     row("not not", "not not a", ab, true);
+    addRow("500 not", QStringLiteral("{% if ") + QStringLiteral("not ").repeated(500)
+           + QStringLiteral("a %}y{% else %}n{% endif %}"), ab, QStringLiteral("y"));
+    addErrorRow("501 not", QStringLiteral("{% if ") + QStringLiteral("not ").repeated(501)
+                + QStringLiteral("a %}{% endif %}"), ErrSyntax,
+                QStringLiteral("'if' tag: more than 500 'not' in a row"));
 
     // No parentheses: and binds tighter than or, not tighter than and,
     // comparisons tighter than not.
