@@ -91,7 +91,7 @@ void ForNode::bindLoopVariables(const QVariant &item, Context *c) const
         c->insert(m_loopVariables.first(), item);
         return;
     }
-    const QVariantList values = toSequence(item);
+    const QVariantList values = unpackValues(item);
     if (values.size() != m_loopVariables.size()) {
         throw Exception(ErrSyntax,
                         QStringLiteral("'for' tag needs %1 values to unpack, got %2")

@@ -9,7 +9,8 @@ namespace Vorlin
 /// {% for x in seq [reversed] %} ... [{% empty %} ...] {% endfor %}, also
 /// {% for a, b in pairs %}. Lists and other sequential containers give their
 /// elements, associative containers their keys, strings their characters;
-/// anything else counts as empty. The loop variables and "forloop" (counter,
+/// anything else counts as empty. Unpacking takes an element's sequence, or
+/// a gadget's properties in declaration order. The loop variables and "forloop" (counter,
 /// counter0, revcounter, revcounter0, first, last, parentloop) live in a
 /// scope of their own.
 class ForNodeFactory : public AbstractNodeFactory

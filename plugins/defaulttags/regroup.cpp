@@ -41,24 +41,22 @@ RegroupNode::RegroupNode(const FilterExpression &list, const FilterExpression &k
 void RegroupNode::render(OutputStream *stream, Context *c) const
 {
     Q_UNUSED(stream)
-    QList<std::pair<QVariant, QVariantList>> groups;
+    QList<RegroupGroup> groups;
     {
         const ContextScope scope(c);
         const QVariantList items = toSequence(m_list.resolve(c));
         for (const QVariant &item : items) {
             c->insert(m_target, item);
             const QVariant key = m_key.resolve(c);
-            if (groups.isEmpty() || !equals(groups.last().first, key))
+            if (groups.isEmpty() || !equals(groups.last().grouper, key))
                 groups.append({key, {}});
-            groups.last().second.append(item);
+            groups.last().list.append(item);
         }
     }
     QVariantList result;
     result.reserve(groups.size());
-    for (const auto &[grouper, list] : groups) {
-        result.append(QVariantHash{{QStringLiteral("grouper"), grouper},
-                                   {QStringLiteral("list"), list}});
-    }
+    for (const RegroupGroup &group : groups)
+        result.append(QVariant::fromValue(group));
     c->insert(m_target, result);
 }
 

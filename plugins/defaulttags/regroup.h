@@ -6,9 +6,20 @@
 namespace Vorlin
 {
 
+/// One group of the regroup tag. A gadget rather than a hash, so that a loop
+/// can unpack it in order: {% for key, items in groups %}.
+struct RegroupGroup {
+    Q_GADGET
+    Q_PROPERTY(QVariant grouper MEMBER grouper)
+    Q_PROPERTY(QVariantList list MEMBER list)
+public:
+    QVariant grouper;
+    QVariantList list;
+};
+
 /// {% regroup list by key as name %}: puts into name a list of groups of
-/// consecutive elements with equal keys, each group a hash with "grouper"
-/// (the key) and "list" (the elements). The key is looked up on each
+/// consecutive elements with equal keys, each group with "grouper" (the key)
+/// and "list" (the elements). The key is looked up on each
 /// element and may carry filters ("by date|date:'Y'"). A missing list gives
 /// an empty list.
 class RegroupNodeFactory : public AbstractNodeFactory
@@ -34,5 +45,7 @@ private:
 };
 
 } // namespace Vorlin
+
+Q_DECLARE_METATYPE(Vorlin::RegroupGroup)
 
 #endif

@@ -3,6 +3,7 @@
 #include <vorlin/valuehelpers.h>
 
 #include <QtCore/QAssociativeIterable>
+#include <QtCore/QMetaProperty>
 #include <QtCore/QSequentialIterable>
 
 namespace Vorlin
@@ -47,6 +48,18 @@ QVariantList toSequence(const QVariant &value)
         return keys;
     }
     return {};
+}
+
+QVariantList unpackValues(const QVariant &value)
+{
+    const QMetaType type = value.metaType();
+    if (!type.flags().testFlag(QMetaType::IsGadget) || !type.metaObject())
+        return toSequence(value);
+    const QMetaObject *gadget = type.metaObject();
+    QVariantList values;
+    for (int i = 0; i < gadget->propertyCount(); ++i)
+        values.append(gadget->property(i).readOnGadget(value.constData()));
+    return values;
 }
 
 bool isTrueValue(const QVariant &value)

@@ -12,6 +12,10 @@ namespace Vorlin
 /// value.
 QVariantList toSequence(const QVariant &value);
 
+/// The values a loop unpacks an element into: a gadget's properties in
+/// declaration order, otherwise the element's sequence as above.
+QVariantList unpackValues(const QVariant &value);
+
 /// The truth of a value in a condition: a container by whether it holds
 /// anything, whatever its type (an empty list is false, a filled QStringList
 /// or QVariantMap true), everything else as templates judge values.

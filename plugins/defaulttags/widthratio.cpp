@@ -61,7 +61,11 @@ QString WidthRatioNode::ratio(Context *c) const
         return {};
     if (*maximum == 0)
         return QStringLiteral("0");
-    return QString::number(qRound64(*value / *maximum * *width));
+    // Ratios past the 64-bit range have no integer to show, like non-numbers.
+    const double ratio = std::round(*value / *maximum * *width);
+    if (!(std::fabs(ratio) < 0x1p63))
+        return {};
+    return QString::number(qint64(ratio));
 }
 
 void WidthRatioNode::render(OutputStream *stream, Context *c) const

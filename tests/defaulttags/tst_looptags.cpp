@@ -1,0 +1,282 @@
+#include "tagfixture.h"
+
+#include <vorlin/exception.h>
+
+#include <QtTest/QTest>
+
+using namespace Vorlin;
+
+// A list property that counts how often it is read.
+class Counted : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QVariantList items READ items CONSTANT)
+public:
+    QVariantList items() const
+    {
+        ++reads;
+        return {1, 2, 3};
+    }
+    mutable int reads = 0;
+};
+
+class TestLoopTags : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void forTag_data();
+    void forTag() { checkTagRow(); }
+    void forResolvesTheSequenceOnce();
+    void cycle_data();
+    void cycle() { checkTagRow(); }
+    void cycleStartsOverWithEachRendering();
+    void regroup_data();
+    void regroup() { checkTagRow(); }
+    void scopesArePoppedWhenTheBodyThrows_data();
+    void scopesArePoppedWhenTheBodyThrows();
+
+private:
+    QObject *m_team = nullptr;
+    QVariantList m_people;
+};
+
+void TestLoopTags::initTestCase()
+{
+    m_team = new QObject(this);
+    const char *const people[][2] = {{"Ann", "Oslo"}, {"Bo", "Oslo"}, {"Cy", "Rome"}, {"Di", "Oslo"}};
+    for (const auto &person : people) {
+        m_people.append(objectValue(new Person(QString::fromLatin1(person[0]),
+                                               QString::fromLatin1(person[1]), 30, m_team)));
+    }
+}
+
+void TestLoopTags::forTag_data()
+{
+    addTagColumns();
+    const QString each = QStringLiteral("{% for x in l %}{{ x }},{% endfor %}");
+    addRow("QVariantList", each, {{"l", QVariantList{1, "a", 2.5}}}, QStringLiteral("1,a,2.5,"));
+    addRow("QStringList", each, {{"l", QStringList{"a", "b"}}}, QStringLiteral("a,b,"));
+    addRow("QList<int>", each, {{"l", QVariant::fromValue(QList<int>{3, 4})}},
+           QStringLiteral("3,4,"));
+    addRow("QVariantMap gives its keys", each, {{"l", QVariantMap{{"b", 1}, {"a", 2}}}},
+           QStringLiteral("a,b,"));
+    addRow("QVariantHash gives its keys", each, {{"l", QVariantHash{{"k", 1}}}},
+           QStringLiteral("k,"));
+    addRow("string gives its characters", each, {{"l", QStringLiteral("ab")}},
+           QStringLiteral("a,b,"));
+    addRow("objects", QStringLiteral("{% for p in l %}{{ p.name }} {% endfor %}"), {{"l", m_people}},
+           QStringLiteral("Ann Bo Cy Di "));
+    addRow("children of an object", QStringLiteral("{% for p in team.children %}{{ p.name }}{% endfor %}"),
+           {{"team", objectValue(m_team)}}, QStringLiteral("AnnBoCyDi"));
+    addRow("items are escaped", each, {{"l", QStringList{"<"}}}, QStringLiteral("&lt;,"));
+    addRow("filtered sequence", QStringLiteral("{% for x in s|upper %}{{ x }}{% endfor %}"),
+           {{"s", QStringLiteral("ab")}}, QStringLiteral("AB"));
+    addRow("reversed", QStringLiteral("{% for x in l reversed %}{{ x }}{{ forloop.counter }} {% endfor %}"),
+           {{"l", QStringList{"a", "b", "c"}}}, QStringLiteral("c1 b2 a3 "));
+    addRow("unpacking items", QStringLiteral("{% for k, v in m.items %}{{ k }}={{ v }};{% endfor %}"),
+           {{"m", QVariantMap{{"a", 1}, {"b", 2}}}}, QStringLiteral("a=1;b=2;"));
+    addRow("unpacking without spaces", QStringLiteral("{% for a,b,c in l %}{{ c }}{{ b }}{{ a }}{% endfor %}"),
+           {{"l", QVariantList{QVariantList{1, 2, 3}, QStringList{"x", "y", "z"}}}},
+           QStringLiteral("321zyx"));
+    addRow("unpacking with spaces", QStringLiteral("{% for a , b in l %}{{ a }}{{ b }}{% endfor %}"),
+           {{"l", QVariantList{QVariantList{1, 2}}}}, QStringLiteral("12"));
+    addRow("unpacking reversed", QStringLiteral("{% for a, b in l reversed %}{{ a }}{{ b }}{% endfor %}"),
+           {{"l", QVariantList{QVariantList{1, 2}, QVariantList{3, 4}}}}, QStringLiteral("3412"));
+    addRow("forloop", QStringLiteral("{% for x in l %}{{ forloop.counter }}{{ forloop.counter0 }}"
+                                     "{{ forloop.revcounter }}{{ forloop.revcounter0 }}"
+                                     "{% if forloop.first %}F{% endif %}{% if forloop.last %}L{% endif %} "
+                                     "{% endfor %}"),
+           {{"l", QStringList{"a", "b", "c"}}}, QStringLiteral("1032F 2121 3210L "));
+    addRow("single element is first and last",
+           QStringLiteral("{% for x in l %}{% if forloop.first and forloop.last %}FL{% endif %}{% endfor %}"),
+           {{"l", QStringList{"a"}}}, QStringLiteral("FL"));
+    addRow("parentloop",
+           QStringLiteral("{% for o in l %}{% for i in l %}{{ forloop.parentloop.counter }}.{{ forloop.counter }} "
+                          "{% endfor %}{% endfor %}"),
+           {{"l", QStringList{"a", "b"}}}, QStringLiteral("1.1 1.2 2.1 2.2 "));
+    addRow("grandparent loop",
+           QStringLiteral("{% for a in l %}{% for b in l %}{% for c in l %}"
+                          "{{ forloop.parentloop.parentloop.counter }}{% endfor %}{% endfor %}{% endfor %}"),
+           {{"l", QStringList{"x", "y"}}}, QStringLiteral("11112222"));
+    addRow("outer loop after an inner one",
+           QStringLiteral("{% for o in l %}{% for i in l %}{% endfor %}{{ forloop.counter }}{% endfor %}"),
+           {{"l", QStringList{"a", "b"}}}, QStringLiteral("12"));
+    addRow("no parentloop at the top",
+           QStringLiteral("{% for x in l %}{% if forloop.parentloop %}y{% else %}n{% endif %}"
+                          "[{{ forloop.parentloop.counter }}]{% endfor %}"),
+           {{"l", QStringList{"a"}}}, QStringLiteral("n[]"));
+    addRow("loop variable is restored", QStringLiteral("{{ x }}{% for x in l %}{{ x }}{% endfor %}{{ x }}"),
+           {{"x", QStringLiteral("o")}, {"l", QVariantList{1, 2}}}, QStringLiteral("o12o"));
+    addRow("forloop is gone after the loop",
+           QStringLiteral("{% for x in l %}{% endfor %}[{{ forloop.counter }}{{ x }}]"),
+           {{"l", QVariantList{1, 2}}}, QStringLiteral("[]"));
+    addRow("outer value seen in the body", QStringLiteral("{% for x in l %}{{ y }}{% endfor %}"),
+           {{"y", QStringLiteral("y")}, {"l", QVariantList{1, 2}}}, QStringLiteral("yy"));
+
+    const QString withEmpty = QStringLiteral("{% for x in l %}{{ x }}{% empty %}none{% endfor %}");
+    addRow("empty: missing", withEmpty, {}, QStringLiteral("none"));
+    addRow("empty: empty QVariantList", withEmpty, {{"l", QVariantList()}}, QStringLiteral("none"));
+    addRow("empty: empty QStringList", withEmpty, {{"l", QStringList()}}, QStringLiteral("none"));
+    addRow("empty: empty QVariantMap", withEmpty, {{"l", QVariantMap()}}, QStringLiteral("none"));
+    addRow("empty: not a sequence", withEmpty, {{"l", 5}}, QStringLiteral("none"));
+    addRow("empty: not taken", withEmpty, {{"l", QVariantList{1}}}, QStringLiteral("1"));
+    addRow("nothing for an empty list without empty", each, {{"l", QVariantList()}}, QString());
+
+    addErrorRow("no in", QStringLiteral("{% for x %}{% endfor %}"), ErrSyntax,
+                QStringLiteral("'for' tag should look like 'for x in y [reversed]'"));
+    addErrorRow("no sequence", QStringLiteral("{% for x in %}{% endfor %}"), ErrSyntax,
+                QStringLiteral("'for' tag should look like"));
+    addErrorRow("words after the sequence", QStringLiteral("{% for x in l r %}{% endfor %}"), ErrSyntax,
+                QStringLiteral("'for' tag should look like"));
+    addErrorRow("two names without comma", QStringLiteral("{% for x y in l %}{% endfor %}"), ErrSyntax,
+                QStringLiteral("'for' tag received an invalid loop variable"));
+    addErrorRow("trailing comma", QStringLiteral("{% for x, in l %}{% endfor %}"), ErrSyntax,
+                QStringLiteral("'for' tag received an invalid loop variable"));
+    addErrorRow("missing endfor", QStringLiteral("{% for x in l %}x"), ErrUnclosedBlockTag,
+                QStringLiteral("'for' tag: Unclosed tag in template tagtest. Expected one of: (empty endfor)"));
+    addErrorRow("missing endfor after empty", QStringLiteral("{% for x in l %}x{% empty %}"),
+                ErrUnclosedBlockTag, QStringLiteral("'for' tag: Unclosed tag in template tagtest. Expected one of: (endfor)"));
+    addErrorRow("unclosed inner tag names the inner tag",
+                QStringLiteral("{% for x in l %}{% if x %}{% endfor %}"), ErrInvalidBlockTag,
+                QStringLiteral("'endfor', expected 'elif', 'else', 'endif'"));
+    addErrorRow("unknown filter", QStringLiteral("{% for x in l|nosuchfilter %}{% endfor %}"),
+                ErrUnknownFilter, QStringLiteral("'for' tag: Unknown filter: nosuchfilter"));
+    addErrorRow("unpacking the wrong number", QStringLiteral("{% for a, b in l %}{% endfor %}"), ErrSyntax,
+                QStringLiteral("'for' tag needs 2 values to unpack, got 3"),
+                {{"l", QVariantList{QVariantList{1, 2, 3}}}});
+}
+
+void TestLoopTags::forResolvesTheSequenceOnce()
+{
+    Counted counted;
+    Context c({{"o", objectValue(&counted)}});
+    const TagRender result =
+        renderTags(QStringLiteral("{% for x in o.items %}{{ x }}{{ forloop.revcounter }}{% endfor %}"), &c);
+    QCOMPARE(result.output, QStringLiteral("132231"));
+    QCOMPARE(counted.reads, 1);
+}
+
+void TestLoopTags::cycle_data()
+{
+    addTagColumns();
+    const QVariantHash three = {{"l", QVariantList{1, 2, 3}}};
+    addRow("literals", QStringLiteral("{% for x in l %}{% cycle \"a\" 'b' %}{% endfor %}"), three,
+           QStringLiteral("aba"));
+    addRow("variables, escaped", QStringLiteral("{% for x in l %}{% cycle v w %}{% endfor %}"),
+           {{"l", QVariantList{1, 2}}, {"v", QStringLiteral("<")}, {"w", 7}}, QStringLiteral("&lt;7"));
+    addRow("filtered value", QStringLiteral("{% for x in l %}{% cycle \"a\"|upper \"b\" %}{% endfor %}"),
+           three, QStringLiteral("AbA"));
+    addRow("missing value writes nothing", QStringLiteral("{% for x in l %}[{% cycle m \"b\" %}]{% endfor %}"),
+           three, QStringLiteral("[][b][]"));
+    addRow("two cycles are independent",
+           QStringLiteral("{% for x in l %}{% cycle \"a\" \"b\" %}{% cycle \"1\" \"2\" \"3\" %} {% endfor %}"),
+           three, QStringLiteral("a1 b2 a3 "));
+    addRow("as", QStringLiteral("{% for x in l %}{% cycle \"a\" \"b\" as c %}{{ c }}{% endfor %}"), three,
+           QStringLiteral("aabbaa"));
+    addRow("as silent", QStringLiteral("{% for x in l %}{% cycle \"a\" \"b\" as c silent %}{{ c }}{% endfor %}"),
+           three, QStringLiteral("aba"));
+    addRow("named cycle", QStringLiteral("{% cycle \"r1\" \"r2\" as rc %}{{ rc }}|{% cycle rc %}{{ rc }}|{% cycle rc %}"),
+           {}, QStringLiteral("r1r1|r2r2|r1"));
+    addRow("named silent cycle advanced in a loop",
+           QStringLiteral("{% cycle \"a\" \"b\" \"c\" as c silent %}{% for x in l %}{% cycle c %}{% endfor %}"), three,
+           QStringLiteral("bca"));
+    addRow("single value", QStringLiteral("{% for x in l %}{% cycle \"a\" as c %}{% endfor %}"), three,
+           QStringLiteral("aaa"));
+
+    addErrorRow("no values", QStringLiteral("{% cycle %}"), ErrSyntax,
+                QStringLiteral("'cycle' tag requires at least one argument"));
+    addErrorRow("undeclared name", QStringLiteral("{% cycle rc %}"), ErrSyntax,
+                QStringLiteral("'cycle' tag: no cycle named 'rc' was declared before"));
+    addErrorRow("reference before declaration",
+                QStringLiteral("{% cycle rc %}{% cycle \"a\" \"b\" as rc %}"), ErrSyntax,
+                QStringLiteral("no cycle named 'rc'"));
+    addErrorRow("word after the name", QStringLiteral("{% cycle \"a\" \"b\" as c loud %}"), ErrSyntax,
+                QStringLiteral("'cycle' tag: only 'silent' may follow the cycle's name, not 'loud'"));
+    addErrorRow("unknown filter", QStringLiteral("{% cycle \"a\"|nosuchfilter \"b\" %}"), ErrUnknownFilter,
+                QStringLiteral("'cycle' tag: Unknown filter: nosuchfilter"));
+}
+
+void TestLoopTags::cycleStartsOverWithEachRendering()
+{
+    Engine engine;
+    const Template t = engine.newTemplate(QStringLiteral("{% cycle \"a\" \"b\" as c %}{% cycle c %}"),
+                                          templateName());
+    QCOMPARE(t->error(), 0);
+    Context c;
+    QCOMPARE(t->render(&c), QStringLiteral("ab"));
+    QCOMPARE(t->render(&c), QStringLiteral("ab"));
+}
+
+void TestLoopTags::regroup_data()
+{
+    addTagColumns();
+    const auto hashPerson = [](const char *name, const char *city) {
+        return QVariantHash{{"name", QString::fromLatin1(name)}, {"city", QString::fromLatin1(city)}};
+    };
+    const QVariantList hashes = {hashPerson("Ann", "Oslo"), hashPerson("Bo", "Oslo"),
+                                 hashPerson("Cy", "Rome")};
+    const QString listing = QStringLiteral(
+        "{% regroup l by city as g %}{% for group in g %}{{ group.grouper }}:"
+        "{% for p in group.list %}{{ p.name }}{% endfor %};{% endfor %}");
+    addRow("hashes", listing, {{"l", hashes}}, QStringLiteral("Oslo:AnnBo;Rome:Cy;"));
+    addRow("objects, groups only of neighbours", listing, {{"l", m_people}},
+           QStringLiteral("Oslo:AnnBo;Rome:Cy;Oslo:Di;"));
+    addRow("unpacking a group",
+           QStringLiteral("{% regroup l by city as g %}{% for city, members in g %}{{ city }}={{ members|length }}"
+                          "{% for p in members %}{{ p.name }}{% endfor %};{% endfor %}"),
+           {{"l", hashes}}, QStringLiteral("Oslo=2AnnBo;Rome=1Cy;"));
+    addRow("key with a filter",
+           QStringLiteral("{% regroup l by city|upper as g %}{% for group in g %}{{ group.grouper }}{% endfor %}"),
+           {{"l", hashes}}, QStringLiteral("OSLOROME"));
+    addRow("missing key groups together",
+           QStringLiteral("{% regroup l by zip as g %}{% for group in g %}[{{ group.grouper }}]"
+                          "{{ group.list|length }}{% endfor %}"),
+           {{"l", hashes}}, QStringLiteral("[]3"));
+    addRow("missing list", QStringLiteral("{% regroup m by city as g %}{% for group in g %}x{% empty %}none{% endfor %}"),
+           {}, QStringLiteral("none"));
+    addRow("target shadows the element name",
+           QStringLiteral("{% regroup l by city as l %}{% for group in l %}{{ group.grouper }}{% endfor %}"),
+           {{"l", hashes}}, QStringLiteral("OsloRome"));
+
+    addErrorRow("no by", QStringLiteral("{% regroup l city as g %}"), ErrSyntax,
+                QStringLiteral("'regroup' tag should look like 'regroup list by key as name'"));
+    addErrorRow("no as", QStringLiteral("{% regroup l by city g %}"), ErrSyntax,
+                QStringLiteral("'regroup' tag should look like"));
+    addErrorRow("unknown filter", QStringLiteral("{% regroup l by city|nosuchfilter as g %}"),
+                ErrUnknownFilter, QStringLiteral("'regroup' tag: Unknown filter: nosuchfilter"));
+}
+
+void TestLoopTags::scopesArePoppedWhenTheBodyThrows_data()
+{
+    QTest::addColumn<QString>("text");
+    // Unpacking a list of the wrong size throws while the body renders.
+    const QString thrower = QStringLiteral("{% for a, b in bad %}{% endfor %}");
+    QTest::newRow("for") << QStringLiteral("{% for x in l %}%1{% endfor %}").arg(thrower);
+    QTest::newRow("with") << QStringLiteral("{% with x=1 %}%1{% endwith %}").arg(thrower);
+    QTest::newRow("old with") << QStringLiteral("{% with 1 as x %}%1{% endwith %}").arg(thrower);
+    QTest::newRow("autoescape") << QStringLiteral("{% autoescape off %}%1{% endautoescape %}").arg(thrower);
+    QTest::newRow("filter") << QStringLiteral("{% filter lower %}%1{% endfilter %}").arg(thrower);
+    QTest::newRow("nested") << QStringLiteral("{% with x=1 %}{% for y in l %}{% autoescape off %}%1"
+                                              "{% endautoescape %}{% endfor %}{% endwith %}")
+                                   .arg(thrower);
+}
+
+void TestLoopTags::scopesArePoppedWhenTheBodyThrows()
+{
+    QFETCH(QString, text);
+    Context c({{"l", QVariantList{1}}, {"bad", QVariantList{QVariantList{1}}}});
+    const TagRender result = renderTags(text, &c);
+    QCOMPARE(result.error, int(ErrSyntax));
+    QVERIFY(c.autoEscape());
+    QVERIFY(c.stackHash(1).isEmpty());
+    QCOMPARE(c.stackHash(0).keys().size(), 2);
+    QVERIFY(!c.lookup(QStringLiteral("x")).isValid());
+    QVERIFY(!c.lookup(QStringLiteral("forloop")).isValid());
+}
+
+QTEST_GUILESS_MAIN(TestLoopTags)
+
+#include "tst_looptags.moc"
