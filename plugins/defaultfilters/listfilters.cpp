@@ -200,7 +200,9 @@ static bool parseSliceIndex(const QString &text, std::optional<qlonglong> &index
         const QChar c = trimmed.at(i);
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return false;
-        magnitude = std::min(sliceIndexLimit, magnitude * 10 + (c.unicode() - '0'));
+        magnitude = magnitude >= sliceIndexLimit / 10
+            ? sliceIndexLimit
+            : magnitude * 10 + (c.unicode() - '0');
     }
     index = negative ? -magnitude : magnitude;
     return true;
