@@ -67,7 +67,14 @@ ScriptableLibraryContainer *EnginePrivate::loadScriptableLibrary(const QString &
         return nullptr;
 
     const auto factories = m_scriptableTagLibrary->tagFactories(path);
-    const auto filters = m_scriptableTagLibrary->tagFilters(path);
+    QHash<QString, Filter *> filters;
+    try {
+        filters = m_scriptableTagLibrary->tagFilters(path);
+    } catch (...) {
+        // The script runs again for its filters and may fail only then.
+        qDeleteAll(factories);
+        throw;
+    }
 
     if (ScriptableLibraryContainer *container = m_scriptableLibraries.value(path)) {
         container->setNodeFactories(factories);

@@ -2,6 +2,7 @@
 
 #include "parser.h"
 #include "scriptexceptionrelay.h"
+#include "template.h"
 
 #include <QtQml/QJSEngine>
 
@@ -35,7 +36,11 @@ QList<QObject *> ScriptableParser::parse(QObject *parent, const QStringList &sto
         return {};
     return relayExceptions(this, [&] {
         QList<QObject *> result;
-        const NodeList nodes = m_parser->parse(qobject_cast<Node *>(parent), stopAt);
+        // Nodes without a node to own them go to the template being compiled,
+        // so that they neither leak nor die before it renders them.
+        auto *node = qobject_cast<Node *>(parent);
+        const NodeList nodes = node ? m_parser->parse(node, stopAt)
+                                    : m_parser->parse(qobject_cast<TemplateImpl *>(m_parser->parent()), stopAt);
         for (Node *node : nodes) {
             // The node tree owns these; the script must never collect them.
             QJSEngine::setObjectOwnership(node, QJSEngine::CppOwnership);

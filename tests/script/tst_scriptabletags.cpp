@@ -44,10 +44,15 @@ std::unique_ptr<Engine> scriptEngine(const QStringList &libraries)
     return engine;
 }
 
-TagLibraryInterface *pluginHost()
+QPluginLoader &pluginLoader()
 {
     static QPluginLoader loader(QStringLiteral(VORLIN_LIBRARY_FILE));
-    return qobject_cast<TagLibraryInterface *>(loader.instance());
+    return loader;
+}
+
+TagLibraryInterface *pluginHost()
+{
+    return qobject_cast<TagLibraryInterface *>(pluginLoader().instance());
 }
 
 } // namespace
@@ -59,6 +64,8 @@ class TestScriptableTags : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void cleanupTestCase();
+
     void libraryIsScriptHostPlugin();
 
     void registrations_data();
@@ -85,6 +92,12 @@ private Q_SLOTS:
     void nodeTakesConstructorName();
     void templateOutlivesEngine();
 };
+
+void TestScriptableTags::cleanupTestCase()
+{
+    // Qt never deletes a plugin's instance; the leak checker would see it.
+    delete pluginLoader().instance();
+}
 
 void TestScriptableTags::libraryIsScriptHostPlugin()
 {
@@ -161,6 +174,7 @@ void TestScriptableTags::scriptFailsToEvaluate_data()
     QTest::newRow("throws at top level") << QStringLiteral("broken_throw") << QStringLiteral("top level failure");
     QTest::newRow("library error at top level") << QStringLiteral("broken_variable")
                                                 << QStringLiteral("Variable may not end with a dot: name.");
+    QTest::newRow("fails on its second run") << QStringLiteral("broken_second") << QStringLiteral("second evaluation");
 }
 
 void TestScriptableTags::scriptFailsToEvaluate()
@@ -170,8 +184,11 @@ void TestScriptableTags::scriptFailsToEvaluate()
 
     TagLibraryInterface *host = pluginHost();
     QVERIFY(host);
+    QHash<QString, AbstractNodeFactory *> factories;
+    const auto cleanup = qScopeGuard([&] { qDeleteAll(factories); });
     try {
-        host->tagFactories(libraryPath(library));
+        factories = host->tagFactories(libraryPath(library));
+        qDeleteAll(host->tagFilters(libraryPath(library)));
         QFAIL("no exception");
     } catch (const Exception &e) {
         QCOMPARE(e.code(), int(ErrSyntax));
