@@ -1,6 +1,8 @@
 #include "loadertagslibrary.h"
 
-#include <vorlin/node.h>
+#include "block.h"
+#include "extends.h"
+#include "include.h"
 
 namespace Vorlin
 {
@@ -13,8 +15,12 @@ LoaderTagsLibrary::LoaderTagsLibrary(QObject *parent)
 QHash<QString, AbstractNodeFactory *> LoaderTagsLibrary::tagFactories(const QString &name)
 {
     Q_UNUSED(name)
-    QHash<QString, AbstractNodeFactory *> factories;
-    return factories;
+    // New objects on every call: the parser that receives them deletes them.
+    return {
+        {QStringLiteral("block"), new BlockNodeFactory},
+        {QStringLiteral("extends"), new ExtendsNodeFactory},
+        {QStringLiteral("include"), new IncludeNodeFactory},
+    };
 }
 
 QHash<QString, Filter *> LoaderTagsLibrary::tagFilters(const QString &name)

@@ -1,0 +1,158 @@
+#include "include.h"
+
+#include "blockcontext.h"
+#include "contextscope.h"
+#include "templateloading.h"
+
+#include <vorlin/context.h>
+#include <vorlin/exception.h>
+#include <vorlin/rendercontext.h>
+#include <vorlin/valuehelpers.h>
+
+#include <QtCore/QRegularExpression>
+
+namespace Vorlin
+{
+
+namespace
+{
+
+using Bindings = QList<std::pair<QString, FilterExpression>>;
+
+// The bindings after "with": name=value arguments up to the next option.
+Bindings takeBindings(QStringList &args, Parser *p)
+{
+    static const QRegularExpression assignment(QStringLiteral("^(\\w+)=(.+)$"));
+    Bindings bindings;
+    while (!args.isEmpty()) {
+        const QRegularExpressionMatch match = assignment.match(args.first());
+        if (!match.hasMatch())
+            break;
+        bindings.append({match.captured(1), FilterExpression(match.captured(2), p)});
+        args.removeFirst();
+    }
+    if (bindings.isEmpty())
+        throw Exception(ErrSyntax, QStringLiteral("'include' tag: 'with' needs at least one name=value"));
+    return bindings;
+}
+
+// A render-context frame for a context made for one include.
+class RenderFrame
+{
+public:
+    explicit RenderFrame(RenderContext *renderContext)
+        : m_renderContext(renderContext)
+    {
+        m_renderContext->push();
+    }
+    ~RenderFrame() { m_renderContext->pop(); }
+    RenderFrame(const RenderFrame &) = delete;
+    RenderFrame &operator=(const RenderFrame &) = delete;
+
+private:
+    RenderContext *const m_renderContext;
+};
+
+} // namespace
+
+Node *IncludeNodeFactory::createNode(const QString &tagContent, Parser *p) const
+{
+    QStringList args = smartSplit(tagContent).mid(1);
+    if (args.isEmpty()) {
+        throw Exception(ErrSyntax,
+                        QStringLiteral("'include' tag takes at least one argument, the template to include"));
+    }
+    const QString argument = args.takeFirst();
+    const FilterExpression templateName(argument, p);
+
+    Bindings bindings;
+    bool only = false;
+    QStringList seen;
+    while (!args.isEmpty()) {
+        const QString option = args.takeFirst();
+        if (seen.contains(option))
+            throw Exception(ErrSyntax, QStringLiteral("'include' tag: '%1' given twice").arg(option));
+        seen.append(option);
+        if (option == QLatin1String("with")) {
+            bindings = takeBindings(args, p);
+        } else if (option == QLatin1String("only")) {
+            only = true;
+        } else {
+            throw Exception(ErrSyntax,
+                            QStringLiteral("'include' tag: unknown option '%1', expected "
+                                           "'with name=value' or 'only'")
+                                .arg(option));
+        }
+    }
+    return new IncludeNode(templateName, argument, bindings, only);
+}
+
+IncludeNode::IncludeNode(const FilterExpression &templateName, const QString &argument,
+                         const QList<std::pair<QString, FilterExpression>> &bindings, bool only,
+                         QObject *parent)
+    : Node(parent)
+    , m_templateName(templateName)
+    , m_argument(argument)
+    , m_bindings(bindings)
+    , m_only(only)
+{
+}
+
+Template IncludeNode::includedTemplate(Context *c) const
+{
+    const TemplateImpl *self = containerTemplate();
+    const QString site = QStringLiteral("included from %1").arg(templateName(self));
+    const QVariant value = m_templateName.resolve(c);
+    if (!isSafeString(value))
+        return templateFromValue(self, value, QStringLiteral("include"), m_argument, site);
+
+    // Templates this node loaded during the current rendering, by name.
+    using Loaded = QHash<QString, Template>;
+    const QString name = getSafeString(value);
+    Loaded loaded = c->renderContext()->data(this).value<Loaded>();
+    Template t = loaded.value(name);
+    if (!t) {
+        t = templateFromValue(self, value, QStringLiteral("include"), m_argument, site);
+        loaded.insert(name, t);
+        c->renderContext()->data(this) = QVariant::fromValue(loaded);
+    }
+    return t;
+}
+
+void IncludeNode::render(OutputStream *stream, Context *c) const
+{
+    const Template t = includedTemplate(c);
+    QVariantHash values;
+    for (const auto &binding : m_bindings)
+        values.insert(binding.first, binding.second.resolve(c));
+
+    const NestingGuard nesting(containerTemplate(), t.data());
+    if (m_only) {
+        renderIsolated(t.data(), values, stream, c);
+        return;
+    }
+    const ContextScope scope(c);
+    BlockContext::install(c, nullptr);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        c->insert(it.key(), it.value());
+    t->nodeList().render(stream, c);
+}
+
+void IncludeNode::renderIsolated(const TemplateImpl *t, const QVariantHash &values,
+                                 OutputStream *stream, Context *c) const
+{
+    Context isolated(values);
+    isolated.setAutoEscape(c->autoEscape());
+    isolated.setMutating(c->isMutating());
+    isolated.setUrlType(c->urlType());
+    isolated.setRelativeMediaPath(c->relativeMediaPath());
+    isolated.setLocalizer(c->localizer());
+    {
+        const RenderFrame frame(isolated.renderContext());
+        t->nodeList().render(stream, &isolated);
+    }
+    for (const auto &media : isolated.externalMedia())
+        c->addExternalMedia(media.first, media.second);
+}
+
+} // namespace Vorlin

@@ -1,0 +1,119 @@
+#include "templateloading.h"
+
+#include <vorlin/engine.h>
+#include <vorlin/exception.h>
+#include <vorlin/valuehelpers.h>
+
+namespace Vorlin
+{
+
+namespace
+{
+
+QString withSite(const QString &message, const QString &site)
+{
+    return site.isEmpty() ? message : QStringLiteral("%1, %2").arg(message, site);
+}
+
+// A template that a loader handed out but that holds nothing to render:
+// one the engine made up for a missing name, or one whose compilation
+// failed. A compiled template whose last rendering failed still has its
+// nodes and is fine to use.
+bool isUnusable(const TemplateImpl *t)
+{
+    return t->error() != ErrNone && t->nodeList().isEmpty();
+}
+
+struct Nesting {
+    QString origin;
+    QStringList entered;
+};
+
+// Per thread, because nesting is a matter of one thread's stack.
+thread_local Nesting nesting;
+
+// The first loop in a chain ("a -> b -> a"), or the whole chain when
+// nothing repeats.
+QStringList loopOf(const QStringList &chain)
+{
+    for (qsizetype i = 0; i < chain.size(); ++i) {
+        const qsizetype again = chain.indexOf(chain.at(i), i + 1);
+        if (again > 0)
+            return chain.mid(i, again - i + 1);
+    }
+    return chain;
+}
+
+} // namespace
+
+QString templateName(const TemplateImpl *t)
+{
+    return t ? t->objectName() : QString();
+}
+
+QString chainText(const QStringList &names)
+{
+    return names.join(QStringLiteral(" -> "));
+}
+
+Exception inheritanceCycle(const QStringList &names)
+{
+    return Exception(ErrSyntax,
+                     QStringLiteral("Circular template inheritance: %1").arg(chainText(names)));
+}
+
+Template loadTemplate(const TemplateImpl *from, const QString &name, const QString &site)
+{
+    const Engine *engine = from ? from->engine() : nullptr;
+    if (!engine) {
+        throw Exception(ErrSyntax,
+                        withSite(QStringLiteral("Couldn't load template %1: template %2 has no engine")
+                                     .arg(name, templateName(from)),
+                                 site));
+    }
+    const Template loaded = engine->loadByName(name);
+    if (!loaded)
+        throw Exception(ErrSyntax, withSite(QStringLiteral("Template not found, %1").arg(name), site));
+    if (isUnusable(loaded.data()))
+        throw Exception(loaded->error(), withSite(loaded->errorString(), site));
+    return loaded;
+}
+
+Template templateFromValue(const TemplateImpl *from, const QVariant &value,
+                           const QString &tagName, const QString &argument, const QString &site)
+{
+    if (value.metaType() == QMetaType::fromType<Template>()) {
+        const Template t = value.value<Template>();
+        if (t)
+            return t;
+    } else if (isSafeString(value)) {
+        const QString name = getSafeString(value);
+        if (!name.isEmpty())
+            return loadTemplate(from, name, site);
+    }
+    throw Exception(ErrSyntax,
+                    withSite(QStringLiteral("'%1' tag: %2 is neither a template nor a template name")
+                                 .arg(tagName, argument),
+                             site));
+}
+
+NestingGuard::NestingGuard(const TemplateImpl *from, const TemplateImpl *to)
+{
+    if (nesting.entered.isEmpty())
+        nesting.origin = templateName(from);
+    if (nesting.entered.size() >= maxDepth) {
+        const QStringList chain = QStringList{nesting.origin} + nesting.entered
+            + QStringList{templateName(to)};
+        throw Exception(ErrSyntax, QStringLiteral("Templates nested more than %1 levels deep: %2")
+                                       .arg(maxDepth)
+                                       .arg(chainText(loopOf(chain))));
+    }
+    nesting.entered.append(templateName(to));
+}
+
+NestingGuard::~NestingGuard()
+{
+    nesting.entered.removeLast();
+}
+
+} // namespace Vorlin
