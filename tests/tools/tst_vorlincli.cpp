@@ -152,7 +152,7 @@ void TestVorlinCli::errors_data()
     QTest::newRow("compile error") << QStringList{u"render"_qs, t} << Files{{t, u"a\n{% nosuchtag %}"_qs}} << 1
                                    << u"vorlin: t.html: Invalid block tag on line 1: 'nosuchtag''"_qs;
     QTest::newRow("unclosed tag") << QStringList{u"render"_qs, t} << Files{{t, u"{% if x %}"_qs}} << 1
-                                  << u"vorlin: t.html: Unclosed tag in template t.html"_qs;
+                                  << u"Unclosed tag in template t.html. Expected one of: (elif else endif)"_qs;
     QTest::newRow("missing template") << QStringList{u"render"_qs, u"--template-dir"_qs, u"."_qs, u"nope.html"_qs} << Files{} << 1
                                       << u"vorlin: nope.html: Template not found, nope.html"_qs;
 }

@@ -20,7 +20,8 @@ QStringList allTemplateNames(const QStringList &templateDirs, const QString &the
 {
     QStringList names;
     for (const QString &dir : templateDirs) {
-        const QDir root(theme.isEmpty() ? dir : dir + QLatin1Char('/') + theme);
+        QDir root(theme.isEmpty() ? dir : dir + QLatin1Char('/') + theme);
+        root.makeAbsolute(); // relativeFilePath needs an absolute base
         QStringList found;
         QDirIterator it(root.path(), QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
         while (it.hasNext()) {

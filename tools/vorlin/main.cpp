@@ -3,6 +3,7 @@
 #include "rendercommand.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QLoggingCategory>
 #include <QtCore/QTextStream>
 
 #include <cstdio>
@@ -30,6 +31,9 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vorlin"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VORLIN_VERSION));
+    // The tool reports template failures itself, one line each; the engine's
+    // warning would repeat them. QT_LOGGING_RULES can still turn it back on.
+    QLoggingCategory::setFilterRules(QStringLiteral("zeph.vorlin.warning=false"));
 
     const QStringList arguments = app.arguments();
     const QString command = arguments.value(1);
