@@ -25,25 +25,13 @@ static std::optional<QVariantList> elementsOf(const QVariant &value)
     return characters;
 }
 
-// Values of one kind sort together; numbers of any type are one kind.
+// Values of one kind sort together; numbers of any type are one kind,
+// numeric text stays text.
 static int sortKind(const QVariant &key)
 {
-    switch (key.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
+    if (!isSafeString(key) && toNumber(key))
         return QMetaType::Double;
-    default:
-        return key.typeId();
-    }
+    return key.typeId();
 }
 
 static bool isSortableKind(int kind)
