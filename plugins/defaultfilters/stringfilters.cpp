@@ -28,35 +28,46 @@ static QVariant capfirst(const Filter &, const QVariant &input, const QVariant &
     return value;
 }
 
-static QVariant center(const Filter &, const QVariant &input, const QVariant &argument, bool)
+// Padding past this many characters serves no layout, only an attempt to
+// exhaust memory; such widths are refused like any other unusable one.
+constexpr qlonglong maximumPaddedWidth = 1 << 20;
+
+static std::optional<qsizetype> paddedWidth(const QVariant &argument)
 {
     const std::optional<qlonglong> width = toInteger(argument);
-    if (!width)
+    if (!width || *width > maximumPaddedWidth)
+        return std::nullopt;
+    return clampedWidth(*width);
+}
+
+static QVariant center(const Filter &, const QVariant &input, const QVariant &argument, bool)
+{
+    const std::optional<qsizetype> target = paddedWidth(argument);
+    if (!target)
         return input;
     const QString value = text(input);
-    const qsizetype target = clampedWidth(*width);
-    const qsizetype margin = target - value.size();
+    const qsizetype margin = *target - value.size();
     if (margin <= 0)
         return value;
     // An odd margin puts the extra space where str.center would.
-    const qsizetype left = margin / 2 + (margin & target & 1);
+    const qsizetype left = margin / 2 + (margin & *target & 1);
     return QString(left, QLatin1Char(' ')) + value + QString(margin - left, QLatin1Char(' '));
 }
 
 static QVariant ljust(const Filter &, const QVariant &input, const QVariant &argument, bool)
 {
-    const std::optional<qlonglong> width = toInteger(argument);
+    const std::optional<qsizetype> width = paddedWidth(argument);
     if (!width)
         return input;
-    return text(input).leftJustified(clampedWidth(*width));
+    return text(input).leftJustified(*width);
 }
 
 static QVariant rjust(const Filter &, const QVariant &input, const QVariant &argument, bool)
 {
-    const std::optional<qlonglong> width = toInteger(argument);
+    const std::optional<qsizetype> width = paddedWidth(argument);
     if (!width)
         return input;
-    return text(input).rightJustified(clampedWidth(*width));
+    return text(input).rightJustified(*width);
 }
 
 static QVariant cut(const Filter &, const QVariant &input, const QVariant &argument, bool)
@@ -142,30 +153,34 @@ static QVariant phone2numeric(const Filter &, const QVariant &input, const QVari
     return value;
 }
 
+static bool isSlugEdge(QChar c)
+{
+    return c == QLatin1Char('-') || c == QLatin1Char('_');
+}
+
 static QVariant slugify(const Filter &, const QVariant &input, const QVariant &, bool)
 {
+    // Letters lose their accents; whatever is still not ASCII goes.
     const QString decomposed = text(input).normalized(QString::NormalizationForm_KD).toLower();
     QString slug;
     slug.reserve(decomposed.size());
-    bool pendingDash = false;
     for (const QChar c : decomposed) {
         if (c.unicode() >= 0x80)
             continue;
         if (c.isSpace() || c == QLatin1Char('-')) {
-            pendingDash = true;
-        } else if (c.isLetterOrNumber() || c == QLatin1Char('_')) {
-            if (pendingDash && !slug.isEmpty())
+            if (!slug.endsWith(QLatin1Char('-')))
                 slug.append(QLatin1Char('-'));
-            pendingDash = false;
+        } else if (c.isLetterOrNumber() || c == QLatin1Char('_')) {
             slug.append(c);
         }
     }
-    while (slug.endsWith(QLatin1Char('_')))
-        slug.chop(1);
     qsizetype start = 0;
-    while (start < slug.size() && slug.at(start) == QLatin1Char('_'))
+    qsizetype end = slug.size();
+    while (start < end && isSlugEdge(slug.at(start)))
         ++start;
-    return slug.mid(start);
+    while (end > start && isSlugEdge(slug.at(end - 1)))
+        --end;
+    return slug.mid(start, end - start);
 }
 
 static QVariant truncatechars(const Filter &, const QVariant &input, const QVariant &argument, bool)
@@ -221,6 +236,13 @@ static QVariant wordcount(const Filter &, const QVariant &input, const QVariant 
     return splitWords(text(input)).size();
 }
 
+static bool isLineBreak(QChar character)
+{
+    const char16_t c = character.unicode();
+    return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || (c >= 0x1c && c <= 0x1e)
+        || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
 // Lines with their line break, as str.splitlines(keepends) cuts them.
 static QStringList linesWithBreaks(const QString &value)
 {
@@ -228,9 +250,7 @@ static QStringList linesWithBreaks(const QString &value)
     qsizetype start = 0;
     for (qsizetype i = 0; i < value.size(); ++i) {
         const char16_t c = value.at(i).unicode();
-        const bool isBreak = c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f'
-            || (c >= 0x1c && c <= 0x1e) || c == 0x85 || c == 0x2028 || c == 0x2029;
-        if (!isBreak)
+        if (!isLineBreak(value.at(i)))
             continue;
         if (c == u'\r' && i + 1 < value.size() && value.at(i + 1) == QLatin1Char('\n'))
             ++i;
@@ -251,10 +271,14 @@ static QVariant wordwrap(const Filter &, const QVariant &input, const QVariant &
     QString result;
     const QStringList lines = linesWithBreaks(text(input));
     for (const QString &line : lines) {
+        // The line break takes no room on the line it ends.
+        qsizetype end = line.size();
+        if (end > 0 && isLineBreak(line.at(end - 1)))
+            end -= line.endsWith(QLatin1String("\r\n")) ? 2 : 1;
         // Long words are never broken; a line breaks at the last space that
         // keeps it within the width, or at the first space after it.
         qsizetype start = 0;
-        while (line.size() - start > width) {
+        while (end - start > width) {
             qsizetype space = line.lastIndexOf(QLatin1Char(' '), start + width);
             if (space < start)
                 space = line.indexOf(QLatin1Char(' '), start);
