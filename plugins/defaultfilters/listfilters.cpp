@@ -142,6 +142,7 @@ static QVariant length(const Filter &, const QVariant &input, const QVariant &, 
     return static_cast<qlonglong>(lengthOf(input).value_or(0));
 }
 
+// A bool, so that conditions can use it; written out it reads "true".
 static QVariant lengthIs(const Filter &, const QVariant &input, const QVariant &argument, bool)
 {
     const std::optional<qsizetype> size = lengthOf(input);
@@ -151,6 +152,8 @@ static QVariant lengthIs(const Filter &, const QVariant &input, const QVariant &
     return *size == *wanted;
 }
 
+// A sequence keeps its elements; anything else becomes the characters of
+// its text, so 123 gives "1", "2", "3".
 static QVariant makeList(const Filter &, const QVariant &input, const QVariant &, bool)
 {
     if (std::optional<QVariantList> list = toSequence(input))

@@ -37,6 +37,7 @@ static QVariant add(const Filter &, const QVariant &input, const QVariant &argum
     return QString();
 }
 
+// A bool, as length_is gives.
 static QVariant divisibleby(const Filter &, const QVariant &input, const QVariant &argument, bool)
 {
     const std::optional<qlonglong> value = toInteger(input);
@@ -74,12 +75,15 @@ static QVariant filesizeformat(const Filter &, const QVariant &input, const QVar
 // would be all padding.
 constexpr qlonglong floatformatDigitLimit = 1000;
 
+// N decimals always, -N (and no argument, which is -1) only when the
+// number has a fraction; rounding is half away from zero.
 static QVariant floatformat(const Filter &, const QVariant &input, const QVariant &argument, bool)
 {
     QString spec = argument.isValid() ? QString(getSafeString(argument)) : QString();
     bool grouping = false;
-    // "g" groups thousands; "u" (unlocalized) changes nothing, as the
-    // output is never localized.
+    // "g" groups thousands with commas; "u" (unlocalized) changes nothing:
+    // a filter has no way to the context's localizer, so numbers are always
+    // written with a decimal point.
     while (spec.endsWith(QLatin1Char('g')) || spec.endsWith(QLatin1Char('u'))) {
         grouping = grouping || spec.endsWith(QLatin1Char('g'));
         spec.chop(1);
