@@ -6,6 +6,7 @@
 
 #include <vorlin/context.h>
 #include <vorlin/exception.h>
+#include <vorlin/outputstream.h>
 #include <vorlin/parser.h>
 #include <vorlin/valuehelpers.h>
 
@@ -62,7 +63,9 @@ void FilterNode::render(OutputStream *stream, Context *c) const
         c->insert(bodyVariable(), QVariant::fromValue(markSafe(SafeString(body))));
         result = m_chain.resolve(c);
     }
-    streamValueInContext(stream, result, c);
+    // The body's values were escaped while it rendered: escaping the result
+    // again would double them. Only a filter's own request to escape counts.
+    (*stream) << getSafeString(result);
 }
 
 } // namespace Vorlin

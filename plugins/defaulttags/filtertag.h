@@ -7,8 +7,9 @@ namespace Vorlin
 {
 
 /// {% filter f1|f2:arg %} ... {% endfilter %}: passes the rendered body,
-/// marked safe, through the filter chain. "escape" and "safe" are refused:
-/// escaping of a block is what autoescape is for.
+/// marked safe, through the filter chain, and writes the result without
+/// escaping it again. "escape" and "safe" are refused: escaping of a block
+/// is what autoescape is for.
 class FilterNodeFactory : public AbstractNodeFactory
 {
     Q_OBJECT

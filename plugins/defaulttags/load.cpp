@@ -1,6 +1,7 @@
 #include "load.h"
 
 #include "comment.h"
+#include "tagcompile.h"
 
 #include <vorlin/engine.h>
 #include <vorlin/exception.h>
@@ -51,7 +52,7 @@ void LoadNodeFactory::checkProvides(const QString &library, const QStringList &n
     qDeleteAll(filters);
     if (!missing.isEmpty()) {
         throw Exception(ErrSyntax,
-                        QStringLiteral("'load' tag: '%1' is not a tag or filter of library '%2'")
+                        QStringLiteral("'%1' is not a tag or filter of library '%2'")
                             .arg(missing, library));
     }
 }
@@ -63,16 +64,17 @@ Node *LoadNodeFactory::createNode(const QString &tagContent, Parser *p) const
         throw Exception(ErrSyntax, QStringLiteral("'load' tag requires at least one library name"));
 
     const qsizetype n = args.size();
-    if (n >= 3 && args.at(n - 2) == QLatin1String("from")) {
-        const QString library = args.last();
+    const bool someNames = n >= 3 && args.at(n - 2) == QLatin1String("from");
+    const QStringList libraries = someNames ? QStringList{args.last()} : args;
+    for (const QString &library : libraries)
         checkLibraryName(library);
-        checkProvides(library, args.mid(0, n - 2));
-        p->loadLib(library);
-    } else {
-        for (const QString &library : args)
-            checkLibraryName(library);
-        for (const QString &library : args)
+    try {
+        if (someNames)
+            checkProvides(args.last(), args.mid(0, n - 2));
+        for (const QString &library : libraries)
             p->loadLib(library);
+    } catch (const Exception &error) {
+        throwForTag(QStringLiteral("load"), error);
     }
     return new EmptyNode;
 }
