@@ -91,8 +91,11 @@ Node *ScriptableNodeFactory::createNode(const QString &tagContent, Parser *p) co
     if (!object && result.isVariant())
         object = result.toVariant().value<QObject *>();
     auto *node = qobject_cast<Node *>(object);
-    if (node)
-        node->setParent(p);
+    // "Node" leaves its nodes with the script engine. One found elsewhere was
+    // handed out before and belongs to a template that will delete it.
+    if (!node || node->parent() != m_scriptEngine)
+        return nullptr;
+    node->setParent(p);
     return node;
 }
 

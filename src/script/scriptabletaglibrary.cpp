@@ -53,6 +53,9 @@ ScriptableTagLibrary::ScriptableTagLibrary(QObject *parent)
                         m_functionsObject.property(QStringLiteral("ScriptableFilterExpressionConstructor")));
     globals.setProperty(QStringLiteral("Template"),
                         m_functionsObject.property(QStringLiteral("ScriptableTemplateConstructor")));
+    // The plugin's host has no parent; the script engine must still not
+    // take it for its own, as it does with other parentless objects.
+    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
     globals.setProperty(QStringLiteral("Library"), m_scriptEngine->newQObject(this));
     globals.setProperty(QStringLiteral("AbstractNodeFactory"),
                         m_scriptEngine->newQObject(new ScriptableNodeFactory(this)));

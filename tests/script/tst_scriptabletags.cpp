@@ -79,6 +79,7 @@ private Q_SLOTS:
 
     void factoryErrors_data();
     void factoryErrors();
+    void nodeHandedOutTwice();
     void renderErrors_data();
     void renderErrors();
     void scriptEngineUsableAfterRelayedError();
@@ -321,6 +322,21 @@ void TestScriptableTags::factoryErrors()
     const Template t = engine->newTemplate(content, QStringLiteral("page"));
     QCOMPARE(t->error(), code);
     QVERIFY2(t->errorString().contains(message), qPrintable(t->errorString()));
+}
+
+void TestScriptableTags::nodeHandedOutTwice()
+{
+    auto engine = scriptEngine({QStringLiteral("scripttags")});
+    const Template first = engine->newTemplate(QStringLiteral("{% cached %}"), QStringLiteral("first"));
+    QVERIFY2(first->error() == ErrNone, qPrintable(first->errorString()));
+
+    // The node is the first template's; a second must not take it away.
+    Template second = engine->newTemplate(QStringLiteral("{% cached %}"), QStringLiteral("second"));
+    QCOMPARE(second->error(), int(ErrEmptyBlockTag));
+    QCOMPARE(second->errorString(), QStringLiteral("Failed to get node from cached, line 0, second"));
+    second.reset();
+    Context c;
+    QCOMPARE(first->render(&c), QStringLiteral("cached"));
 }
 
 void TestScriptableTags::renderErrors_data()

@@ -268,6 +268,16 @@ function throwingConstructorFactory(tagContent, parser) {
 }
 Library.addFactory("throwingConstructorFactory", "throwingconstructor");
 
+// Hands out one node for every tag, which the first template then owns. The
+// declaration keeps its value when the library runs again.
+var cachedNode;
+function cachedFactory(tagContent, parser) {
+    if (!cachedNode)
+        cachedNode = Node("ConstNode", "cached");
+    return cachedNode;
+}
+Library.addFactory("cachedFactory", "cached");
+
 function noParserFilterFactory(tagContent, parser) {
     return Node("EchoNode", [FilterExpression("name|upper2")]);
 }
