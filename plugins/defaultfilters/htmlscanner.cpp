@@ -2,6 +2,8 @@
 
 #include <QtCore/QStringList>
 
+#include <algorithm>
+
 namespace Vorlin
 {
 
@@ -41,9 +43,53 @@ bool HtmlTag::isVoid() const
     return voidElements.contains(name);
 }
 
-HtmlScanner::HtmlScanner(QStringView text)
-    : m_text(text), m_lastGt(text.lastIndexOf(QLatin1Char('>')))
+HtmlScanner::HtmlScanner(QStringView text) : m_text(text)
 {
+    findTagEnds();
+}
+
+static bool isHtmlSpace(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n')
+        || c == QLatin1Char('\f') || c == QLatin1Char('\r');
+}
+
+// Inside a tag a quote opens a value only right after '=': the state of
+// the tag decides what each character means. Walking backwards, the end a
+// tag reaches from each state at the next position is known, so one step
+// gives it for this position; the value for the state just after '<' is
+// that tag's end.
+void HtmlScanner::findTagEnds()
+{
+    enum State { Plain, Equals, Unquoted, Double, Single, StateCount };
+    qsizetype reach[StateCount] = {-1, -1, -1, -1, -1};
+    qsizetype nextGt = -1;
+    for (qsizetype i = m_text.size() - 1; i >= 0; --i) {
+        const QChar c = m_text.at(i);
+        if (c == QLatin1Char('<')) {
+            // A quote that never closes gives way to the first '>'.
+            const qsizetype gt = reach[Plain] >= 0 ? reach[Plain] : nextGt;
+            m_tagEnds.append({i, gt < 0 ? -1 : gt + 1});
+        }
+        const qsizetype from[StateCount] = {reach[Plain], reach[Equals], reach[Unquoted],
+                                            reach[Double], reach[Single]};
+        if (c == QLatin1Char('>')) {
+            nextGt = i;
+            reach[Plain] = reach[Equals] = reach[Unquoted] = i;
+        } else if (c == QLatin1Char('=')) {
+            reach[Plain] = reach[Equals] = from[Equals];
+        } else if (isHtmlSpace(c)) {
+            reach[Unquoted] = from[Plain];
+        } else {
+            reach[Equals] = c == QLatin1Char('"') ? from[Double]
+                : c == QLatin1Char('\'') ? from[Single] : from[Unquoted];
+        }
+        if (c == QLatin1Char('"'))
+            reach[Double] = from[Plain];
+        if (c == QLatin1Char('\''))
+            reach[Single] = from[Plain];
+    }
+    std::reverse(m_tagEnds.begin(), m_tagEnds.end());
 }
 
 bool HtmlScanner::next(HtmlToken &token)
@@ -68,11 +114,9 @@ bool HtmlScanner::next(HtmlToken &token)
 }
 
 // The end of the markup that starts at lt, or -1 when none starts there.
-// Calling it twice at the same place costs no more than once, since the
-// end found is where the scanner goes on.
 qsizetype HtmlScanner::markupEnd(qsizetype lt, HtmlToken::Kind &kind)
 {
-    if (m_text.at(lt) != QLatin1Char('<') || lt + 1 >= m_text.size() || lt >= m_lastGt)
+    if (m_text.at(lt) != QLatin1Char('<') || lt + 1 >= m_text.size())
         return -1;
     const QChar c = m_text.at(lt + 1);
     if (m_text.mid(lt, 4) == QLatin1String("<!--")) {
@@ -89,25 +133,9 @@ qsizetype HtmlScanner::markupEnd(qsizetype lt, HtmlToken::Kind &kind)
 
 qsizetype HtmlScanner::tagEnd(qsizetype lt) const
 {
-    // Never past the last '>': nothing could end the tag there. A quote
-    // whose closing quote lies beyond it cannot be honoured either.
-    QChar quote;
-    qsizetype firstGt = -1;
-    for (qsizetype i = lt + 1; i <= m_lastGt; ++i) {
-        const QChar c = m_text.at(i);
-        if (c == QLatin1Char('>')) {
-            if (quote.isNull())
-                return i + 1;
-            if (firstGt < 0)
-                firstGt = i;
-        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            if (quote.isNull())
-                quote = c;
-            else if (quote == c)
-                quote = QChar();
-        }
-    }
-    return firstGt < 0 ? -1 : firstGt + 1;
+    const auto found = std::lower_bound(m_tagEnds.cbegin(), m_tagEnds.cend(), lt,
+                                        [](const TagEnd &e, qsizetype at) { return e.lt < at; });
+    return found != m_tagEnds.cend() && found->lt == lt ? found->end : -1;
 }
 
 qsizetype HtmlScanner::commentEnd(qsizetype lt)

@@ -1,6 +1,7 @@
 #ifndef VORLIN_DEFAULTFILTERS_HTMLSCANNER_H
 #define VORLIN_DEFAULTFILTERS_HTMLSCANNER_H
 
+#include <QtCore/QList>
 #include <QtCore/QString>
 
 namespace Vorlin
@@ -34,8 +35,9 @@ struct HtmlTag {
 /// Cuts text into markup tokens in one forward pass. Malformed markup is
 /// text: a '<' that opens no tag, a tag or comment that never ends. Quoted
 /// attribute values may hold '>'; a quote that is never closed gives way to
-/// the first '>' after the tag start. Every character is looked at a bounded
-/// number of times, so scanning is linear in the length of the text.
+/// the first '>' after the tag start. Where each tag ends is worked out for
+/// all tags at once, in one backward pass, so scanning is linear in the
+/// length of the text however the quotes fall.
 class HtmlScanner
 {
 public:
@@ -45,13 +47,19 @@ public:
     bool next(HtmlToken &token);
 
 private:
+    struct TagEnd {
+        qsizetype lt;
+        qsizetype end; ///< past the closing '>', -1 when there is none
+    };
+
+    void findTagEnds();
     qsizetype markupEnd(qsizetype lt, HtmlToken::Kind &kind);
     qsizetype tagEnd(qsizetype lt) const;
     qsizetype commentEnd(qsizetype lt);
 
     QStringView m_text;
     qsizetype m_pos = 0;
-    qsizetype m_lastGt = -1;
+    QList<TagEnd> m_tagEnds; ///< by position of the '<'
     bool m_noMoreCommentEnds = false;
 };
 
