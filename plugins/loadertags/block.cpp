@@ -52,11 +52,13 @@ Node *BlockNodeFactory::createNode(const QString &tagContent, Parser *p) const
 {
     const QStringList parts = smartSplit(tagContent);
     if (parts.size() != 2)
-        throw Exception(ErrSyntax, QStringLiteral("'block' tag takes one argument, the block's name"));
+        throw Exception(ErrSyntax,
+                        QStringLiteral("'block' tag takes one argument, the block's name"));
     const QString name = parts.at(1);
     if (m_names.contains(name)) {
-        throw Exception(ErrSyntax,
-                        QStringLiteral("'block' tag with name '%1' appears more than once").arg(name));
+        throw Exception(
+            ErrSyntax,
+            QStringLiteral("'block' tag with name '%1' appears more than once").arg(name));
     }
     m_names.insert(name);
 

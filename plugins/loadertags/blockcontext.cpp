@@ -57,7 +57,8 @@ const BlockNode *BlockContext::top(const QString &name) const
 
 void BlockContext::enter(const TemplateImpl *child, const TemplateImpl *parent)
 {
-    QList<const TemplateImpl *> chain = m_chain.isEmpty() ? QList<const TemplateImpl *>{child} : m_chain;
+    QList<const TemplateImpl *> chain
+        = m_chain.isEmpty() ? QList<const TemplateImpl *>{child} : m_chain;
     const qsizetype repeated = chain.indexOf(parent);
     chain.append(parent);
     if (repeated >= 0) {

@@ -109,15 +109,17 @@ Node *ExtendsNodeFactory::createNode(const QString &tagContent, Parser *p) const
     auto node = std::make_unique<ExtendsNode>(parentName, parts.at(1));
     node->setBody(p->parse(node.get()));
     if (!node->findChildren<ExtendsNode *>().isEmpty())
-        throw Exception(ErrSyntax, QStringLiteral("'extends' tag may appear only once in a template"));
+        throw Exception(ErrSyntax,
+                        QStringLiteral("'extends' tag may appear only once in a template"));
 
     const Variable name = parentName.variable();
     if (name.isConstant() && parentName.filters().isEmpty()) {
         const auto *child = qobject_cast<const TemplateImpl *>(p->parent());
         const QVariant literal = name.literal();
         if (!isSafeString(literal)) {
-            throw Exception(ErrSyntax,
-                            QStringLiteral("'extends' tag needs a template name, got %1").arg(parts.at(1)));
+            throw Exception(
+                ErrSyntax,
+                QStringLiteral("'extends' tag needs a template name, got %1").arg(parts.at(1)));
         }
         const CompileGuard guard(child, getSafeString(literal));
         node->setParentTemplate(loadTemplate(child, getSafeString(literal)));

@@ -32,7 +32,8 @@ Bindings takeBindings(QStringList &args, Parser *p)
         args.removeFirst();
     }
     if (bindings.isEmpty())
-        throw Exception(ErrSyntax, QStringLiteral("'include' tag: 'with' needs at least one name=value"));
+        throw Exception(ErrSyntax,
+                        QStringLiteral("'include' tag: 'with' needs at least one name=value"));
     return bindings;
 }
 
@@ -59,8 +60,9 @@ Node *IncludeNodeFactory::createNode(const QString &tagContent, Parser *p) const
 {
     QStringList args = smartSplit(tagContent).mid(1);
     if (args.isEmpty()) {
-        throw Exception(ErrSyntax,
-                        QStringLiteral("'include' tag takes at least one argument, the template to include"));
+        throw Exception(
+            ErrSyntax,
+            QStringLiteral("'include' tag takes at least one argument, the template to include"));
     }
     const QString argument = args.takeFirst();
     const FilterExpression templateName(argument, p);
@@ -71,7 +73,8 @@ Node *IncludeNodeFactory::createNode(const QString &tagContent, Parser *p) const
     while (!args.isEmpty()) {
         const QString option = args.takeFirst();
         if (seen.contains(option))
-            throw Exception(ErrSyntax, QStringLiteral("'include' tag: '%1' given twice").arg(option));
+            throw Exception(ErrSyntax,
+                            QStringLiteral("'include' tag: '%1' given twice").arg(option));
         seen.append(option);
         if (option == QLatin1String("with")) {
             bindings = takeBindings(args, p);

@@ -66,21 +66,23 @@ Template loadTemplate(const TemplateImpl *from, const QString &name, const QStri
 {
     const Engine *engine = from ? from->engine() : nullptr;
     if (!engine) {
-        throw Exception(ErrSyntax,
-                        withSite(QStringLiteral("Couldn't load template %1: template %2 has no engine")
-                                     .arg(name, templateName(from)),
-                                 site));
+        throw Exception(
+            ErrSyntax,
+            withSite(QStringLiteral("Couldn't load template %1: template %2 has no engine")
+                         .arg(name, templateName(from)),
+                     site));
     }
     const Template loaded = engine->loadByName(name);
     if (!loaded)
-        throw Exception(ErrSyntax, withSite(QStringLiteral("Template not found, %1").arg(name), site));
+        throw Exception(ErrSyntax,
+                        withSite(QStringLiteral("Template not found, %1").arg(name), site));
     if (isUnusable(loaded.data()))
         throw Exception(loaded->error(), withSite(loaded->errorString(), site));
     return loaded;
 }
 
-Template templateFromValue(const TemplateImpl *from, const QVariant &value,
-                           const QString &tagName, const QString &argument, const QString &site)
+Template templateFromValue(const TemplateImpl *from, const QVariant &value, const QString &tagName,
+                           const QString &argument, const QString &site)
 {
     if (value.metaType() == QMetaType::fromType<Template>()) {
         const Template t = value.value<Template>();
@@ -91,10 +93,11 @@ Template templateFromValue(const TemplateImpl *from, const QVariant &value,
         if (!name.isEmpty())
             return loadTemplate(from, name, site);
     }
-    throw Exception(ErrSyntax,
-                    withSite(QStringLiteral("'%1' tag: %2 is neither a template nor a template name")
-                                 .arg(tagName, argument),
-                             site));
+    throw Exception(
+        ErrSyntax,
+        withSite(QStringLiteral("'%1' tag: %2 is neither a template nor a template name")
+                     .arg(tagName, argument),
+                 site));
 }
 
 NestingGuard::NestingGuard(const TemplateImpl *from, const TemplateImpl *to)
@@ -102,11 +105,12 @@ NestingGuard::NestingGuard(const TemplateImpl *from, const TemplateImpl *to)
     if (nesting.entered.isEmpty())
         nesting.origin = templateName(from);
     if (nesting.entered.size() >= maxDepth) {
-        const QStringList chain = QStringList{nesting.origin} + nesting.entered
-            + QStringList{templateName(to)};
-        throw Exception(ErrSyntax, QStringLiteral("Templates nested more than %1 levels deep: %2")
-                                       .arg(maxDepth)
-                                       .arg(chainText(loopOf(chain))));
+        const QStringList chain
+            = QStringList{nesting.origin} + nesting.entered + QStringList{templateName(to)};
+        throw Exception(ErrSyntax,
+                        QStringLiteral("Templates nested more than %1 levels deep: %2")
+                            .arg(maxDepth)
+                            .arg(chainText(loopOf(chain))));
     }
     nesting.entered.append(templateName(to));
 }

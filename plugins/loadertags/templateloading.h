@@ -18,9 +18,8 @@ Template loadTemplate(const TemplateImpl *from, const QString &name, const QStri
 /// The template a tag argument resolved to: a Template value as it is, a
 /// string as the name of a template to load. Anything else throws, naming
 /// @p tagName and the argument text @p argument.
-Template templateFromValue(const TemplateImpl *from, const QVariant &value,
-                           const QString &tagName, const QString &argument,
-                           const QString &site);
+Template templateFromValue(const TemplateImpl *from, const QVariant &value, const QString &tagName,
+                           const QString &argument, const QString &site);
 
 /// The name a template is known by in messages.
 QString templateName(const TemplateImpl *t);

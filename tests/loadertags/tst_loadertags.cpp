@@ -93,8 +93,7 @@ void TestLoaderTags::inheritance_data()
         {{u"base"_s, base}, {u"page"_s, u"{% extends 'base' %}{% block a %}C{% endblock %}"_s}},
         u"<C|B>"_s);
     row("end tag with the name",
-        {{u"base"_s, base},
-         {u"page"_s, u"{% extends \"base\" %}{% block a %}C{% endblock a %}"_s}},
+        {{u"base"_s, base}, {u"page"_s, u"{% extends \"base\" %}{% block a %}C{% endblock a %}"_s}},
         u"<C|B>"_s);
     row("text before extends is kept, text outside blocks is not",
         {{u"base"_s, base},
@@ -107,8 +106,8 @@ void TestLoaderTags::inheritance_data()
         {{u"base"_s, base},
          {u"page"_s, u"{% extends \"base\" %}{% block a %}[{{ block.super }}]{% endblock %}"_s}},
         u"<[A]|B>"_s);
-    row("block.super in the root is empty", {{u"page"_s, u"{% block a %}[{{ block.super }}]{% endblock %}"_s}},
-        u"[]"_s);
+    row("block.super in the root is empty",
+        {{u"page"_s, u"{% block a %}[{{ block.super }}]{% endblock %}"_s}}, u"[]"_s);
     row("block.super is escaped once",
         {{u"base"_s, u"{% block a %}{{ html }}{% endblock %}"_s},
          {u"page"_s, u"{% extends \"base\" %}{% block a %}{{ block.super }}{% endblock %}"_s}},
@@ -136,7 +135,8 @@ void TestLoaderTags::inheritance_data()
         u"(11)(22)"_s, {{u"nums"_s, QVariantList{1, 2}}});
     row("block in a condition of the child still counts",
         {{u"base"_s, base},
-         {u"page"_s, u"{% extends \"base\" %}{% if no %}{% block a %}C{% endblock %}{% endif %}"_s}},
+         {u"page"_s,
+          u"{% extends \"base\" %}{% if no %}{% block a %}C{% endblock %}{% endif %}"_s}},
         u"<C|B>"_s);
     row("the parent sees the context",
         {{u"base"_s, u"{{ title }}:{% block a %}{% endblock %}"_s},
@@ -146,7 +146,8 @@ void TestLoaderTags::inheritance_data()
         {{u"base"_s, base}, {u"page"_s, u"{% extends layout %}{% block a %}C{% endblock %}"_s}},
         u"<C|B>"_s, {{u"layout"_s, u"base"_s}});
     row("parent named through a filter",
-        {{u"base"_s, base}, {u"page"_s, u"{% extends \"BASE\"|lower %}{% block a %}C{% endblock %}"_s}},
+        {{u"base"_s, base},
+         {u"page"_s, u"{% extends \"BASE\"|lower %}{% block a %}C{% endblock %}"_s}},
         u"<C|B>"_s);
     row("the block variable goes with its block",
         {{u"page"_s, u"{% block a %}{{ block.super }}{% endblock %}{{ block }}"_s}}, u"mine"_s,
@@ -168,19 +169,24 @@ void TestLoaderTags::include_data()
     row("only hides the rest of the context",
         {{u"inc"_s, inc}, {u"page"_s, u"{% include \"inc\" with other=1 only %}"_s}}, u"[1]"_s,
         {{u"name"_s, u"N"_s}});
-    row("only before with", {{u"inc"_s, inc}, {u"page"_s, u"{% include \"inc\" only with other=1 %}"_s}},
-        u"[1]"_s, {{u"name"_s, u"N"_s}});
+    row("only before with",
+        {{u"inc"_s, inc}, {u"page"_s, u"{% include \"inc\" only with other=1 %}"_s}}, u"[1]"_s,
+        {{u"name"_s, u"N"_s}});
     row("only alone", {{u"inc"_s, inc}, {u"page"_s, u"{% include \"inc\" only %}"_s}}, u"[]"_s,
         {{u"name"_s, u"N"_s}});
     row("only keeps auto-escaping off",
         {{u"inc"_s, u"{{ v }}"_s},
-         {u"page"_s, u"{% autoescape off %}{% include \"inc\" with v=html only %}{% endautoescape %}"_s}},
+         {u"page"_s,
+          u"{% autoescape off %}{% include \"inc\" with v=html only %}{% endautoescape %}"_s}},
         u"<b>"_s, {{u"html"_s, u"<b>"_s}});
-    row("in a loop", {{u"inc"_s, u"{{ n }}{% if not forloop.last %},{% endif %}"_s},
-                      {u"page"_s, u"{% for n in nums %}{% include \"inc\" %}{% endfor %}"_s}},
+    row("in a loop",
+        {{u"inc"_s, u"{{ n }}{% if not forloop.last %},{% endif %}"_s},
+         {u"page"_s, u"{% for n in nums %}{% include \"inc\" %}{% endfor %}"_s}},
         u"1,2,3"_s, {{u"nums"_s, QVariantList{1, 2, 3}}});
     row("a different template per iteration",
-        {{u"x"_s, u"X"_s}, {u"y"_s, u"Y"_s}, {u"page"_s, u"{% for n in names %}{% include n %}{% endfor %}"_s}},
+        {{u"x"_s, u"X"_s},
+         {u"y"_s, u"Y"_s},
+         {u"page"_s, u"{% for n in names %}{% include n %}{% endfor %}"_s}},
         u"XYX"_s, {{u"names"_s, QStringList{u"x"_s, u"y"_s, u"x"_s}}});
     row("the included template's blocks are its own",
         {{u"header"_s, u"{% block a %}h{% endblock %}"_s},
@@ -191,7 +197,8 @@ void TestLoaderTags::include_data()
         {{u"card"_s, u"({% block body %}{% endblock %})"_s},
          {u"inc"_s, u"{% extends \"card\" %}{% block body %}{{ name }}{% endblock %}"_s},
          {u"base"_s, u"{% block a %}{% endblock %}"_s},
-         {u"page"_s, u"{% extends \"base\" %}{% block a %}{% include \"inc\" %}{{ block.super }}{% endblock %}"_s}},
+         {u"page"_s,
+          u"{% extends \"base\" %}{% block a %}{% include \"inc\" %}{{ block.super }}{% endblock %}"_s}},
         u"(N)"_s, {{u"name"_s, u"N"_s}});
     row("a recursive include that ends by itself",
         {{u"node"_s,
@@ -219,14 +226,16 @@ void TestLoaderTags::errors_data()
              u"'extends' tag takes one argument"_s);
     errorRow("extends a number", {{u"page"_s, u"{% extends 5 %}"_s}}, syntax,
              u"'extends' tag needs a template name, got 5"_s);
-    errorRow("parent variable missing", {{u"page"_s, u"{% extends layout %}"_s}}, syntax,
-             u"'extends' tag: layout is neither a template nor a template name, extended by page"_s);
+    errorRow(
+        "parent variable missing", {{u"page"_s, u"{% extends layout %}"_s}}, syntax,
+        u"'extends' tag: layout is neither a template nor a template name, extended by page"_s);
     errorRow("parent variable names a missing template", {{u"page"_s, u"{% extends layout %}"_s}},
              syntax, u"Template not found, nope, extended by page"_s, {{u"layout"_s, u"nope"_s}});
     errorRow("block without a name", {{u"page"_s, u"{% block %}{% endblock %}"_s}}, syntax,
              u"'block' tag takes one argument"_s);
     errorRow("block name twice",
-             {{u"page"_s, u"{% block a %}{% endblock %}{% if x %}{% block a %}{% endblock %}{% endif %}"_s}},
+             {{u"page"_s,
+               u"{% block a %}{% endblock %}{% if x %}{% block a %}{% endblock %}{% endif %}"_s}},
              syntax, u"'block' tag with name 'a' appears more than once"_s);
     errorRow("endblock with another name", {{u"page"_s, u"{% block a %}{% endblock b %}"_s}},
              Vorlin::ErrInvalidBlockTag, u"'endblock', expected 'endblock', 'endblock a'"_s);
@@ -238,22 +247,23 @@ void TestLoaderTags::errors_data()
              {{u"inc"_s, u"{% include \"nope\" %}"_s}, {u"page"_s, u"{% include \"inc\" %}"_s}},
              syntax, u"Template not found, nope, included from inc"_s);
     errorRow("include that does not compile",
-             {{u"inc"_s, u"{% if %}{% endif %}"_s}, {u"page"_s, u"{% include \"inc\" %}"_s}}, syntax,
-             u"included from page"_s);
+             {{u"inc"_s, u"{% if %}{% endif %}"_s}, {u"page"_s, u"{% include \"inc\" %}"_s}},
+             syntax, u"included from page"_s);
     errorRow("include without a name", {{u"page"_s, u"{% include %}"_s}}, syntax,
              u"'include' tag takes at least one argument"_s);
     errorRow("include name that is no name", {{u"page"_s, u"{% include which %}"_s}}, syntax,
              u"'include' tag: which is neither a template nor a template name"_s,
              {{u"which"_s, 3}});
-    errorRow("include with an unknown option", {{u"inc"_s, u""_s}, {u"page"_s, u"{% include \"inc\" also %}"_s}},
-             syntax, u"unknown option 'also'"_s);
+    errorRow("include with an unknown option",
+             {{u"inc"_s, u""_s}, {u"page"_s, u"{% include \"inc\" also %}"_s}}, syntax,
+             u"unknown option 'also'"_s);
     errorRow("include with nothing to bind", {{u"page"_s, u"{% include \"inc\" with only %}"_s}},
              syntax, u"'with' needs at least one name=value"_s);
     errorRow("include option twice", {{u"page"_s, u"{% include \"inc\" only only %}"_s}}, syntax,
              u"'only' given twice"_s);
     errorRow("include binding with an unknown filter",
-             {{u"page"_s, u"{% include \"inc\" with a=b|nosuchfilter %}"_s}}, Vorlin::ErrUnknownFilter,
-             u"Unknown filter: nosuchfilter"_s);
+             {{u"page"_s, u"{% include \"inc\" with a=b|nosuchfilter %}"_s}},
+             Vorlin::ErrUnknownFilter, u"Unknown filter: nosuchfilter"_s);
 }
 
 void TestLoaderTags::recursion_data()
@@ -266,7 +276,8 @@ void TestLoaderTags::recursion_data()
              {{u"b"_s, u"{% extends \"page\" %}"_s}, {u"page"_s, u"{% extends \"b\" %}"_s}}, syntax,
              u"Circular template inheritance: page -> b -> page"_s);
     errorRow("a loop above the page",
-             {{u"b"_s, u"{% extends \"c\" %}"_s}, {u"c"_s, u"{% extends \"b\" %}"_s},
+             {{u"b"_s, u"{% extends \"c\" %}"_s},
+              {u"c"_s, u"{% extends \"b\" %}"_s},
               {u"page"_s, u"{% extends \"b\" %}"_s}},
              syntax, u"Circular template inheritance: b -> c -> b"_s);
     errorRow("page extends itself through a variable", {{u"page"_s, u"{% extends me %}"_s}}, syntax,
@@ -279,6 +290,11 @@ void TestLoaderTags::recursion_data()
     errorRow("include and extends in a loop",
              {{u"base"_s, u"{% include \"page\" %}"_s}, {u"page"_s, u"{% extends \"base\" %}"_s}},
              syntax, u"Templates nested more than 64 levels deep: page -> base -> page"_s);
+    QVariantHash chain{{u"page"_s, u"{% extends \"t1\" %}"_s}};
+    for (int i = 1; i < 70; ++i)
+        chain.insert(u"t%1"_s.arg(i), u"{% extends \"t%1\" %}"_s.arg(i + 1));
+    errorRow("a long chain of parents", chain, syntax,
+             u"Templates nested more than 64 levels deep: page -> t1 -> t2"_s);
     row("nesting just within the limit",
         {{u"page"_s,
           u"{% if depth < 64 %}{% include \"page\" with depth=depth|add:1 %}"
@@ -298,7 +314,8 @@ void TestLoaderTags::templateValues()
 {
     QFETCH(QString, text);
     TemplateSet set({{u"page"_s, text}});
-    const Template layout = set.engine.newTemplate(u"<{% block a %}A{% endblock %}>"_s, u"layout"_s);
+    const Template layout
+        = set.engine.newTemplate(u"<{% block a %}A{% endblock %}>"_s, u"layout"_s);
     Context c({{u"layout"_s, QVariant::fromValue(layout)}});
     const Template page = set.engine.loadByName(u"page"_s);
     const QString output = page->render(&c);
@@ -339,19 +356,18 @@ void TestLoaderTags::scopesArePoppedOnError_data()
 {
     QTest::addColumn<QVariantHash>("texts");
     const QString base = u"{% block a %}{% endblock %}"_s;
-    QTest::newRow("in a block") << QVariantHash{{u"page"_s, u"{% block a %}{% include \"nope\" %}{% endblock %}"_s}};
-    QTest::newRow("in an overriding block")
-        << QVariantHash{{u"base"_s, base},
-                        {u"page"_s, u"{% extends \"base\" %}{% block a %}{% include \"nope\" %}{% endblock %}"_s}};
-    QTest::newRow("in block.super")
-        << QVariantHash{{u"base"_s, u"{% block a %}{% include \"nope\" %}{% endblock %}"_s},
-                        {u"page"_s, u"{% extends \"base\" %}{% block a %}{{ block.super }}{% endblock %}"_s}};
-    QTest::newRow("in an include")
-        << QVariantHash{{u"inc"_s, u"{% include \"nope\" %}"_s},
-                        {u"page"_s, u"{% include \"inc\" with x=1 %}"_s}};
-    QTest::newRow("in an include with only")
-        << QVariantHash{{u"inc"_s, u"{% include \"nope\" %}"_s},
-                        {u"page"_s, u"{% include \"inc\" only %}"_s}};
+    QTest::newRow("in a block") << QVariantHash{
+        {u"page"_s, u"{% block a %}{% include \"nope\" %}{% endblock %}"_s}};
+    QTest::newRow("in an overriding block") << QVariantHash{
+        {u"base"_s, base},
+        {u"page"_s, u"{% extends \"base\" %}{% block a %}{% include \"nope\" %}{% endblock %}"_s}};
+    QTest::newRow("in block.super") << QVariantHash{
+        {u"base"_s, u"{% block a %}{% include \"nope\" %}{% endblock %}"_s},
+        {u"page"_s, u"{% extends \"base\" %}{% block a %}{{ block.super }}{% endblock %}"_s}};
+    QTest::newRow("in an include") << QVariantHash{
+        {u"inc"_s, u"{% include \"nope\" %}"_s}, {u"page"_s, u"{% include \"inc\" with x=1 %}"_s}};
+    QTest::newRow("in an include with only") << QVariantHash{
+        {u"inc"_s, u"{% include \"nope\" %}"_s}, {u"page"_s, u"{% include \"inc\" only %}"_s}};
 }
 
 void TestLoaderTags::scopesArePoppedOnError()
@@ -370,9 +386,13 @@ void TestLoaderTags::scopesArePoppedOnError()
 void TestLoaderTags::cachedTemplatesAreReleased()
 {
     auto memory = QSharedPointer<Vorlin::InMemoryTemplateLoader>::create();
-    memory->setTemplate(u"base"_s, u"{% block a %}{% endblock %}{% include \"node\" with n=tree %}"_s);
-    memory->setTemplate(u"node"_s, u"{{ n.name }}{% for n in n.children %}{% include \"node\" %}{% endfor %}"_s);
-    memory->setTemplate(u"page"_s, u"{% extends \"base\" %}{% block a %}<{% include \"node\" with n=tree %}>{% endblock %}"_s);
+    memory->setTemplate(u"base"_s,
+                        u"{% block a %}{% endblock %}{% include \"node\" with n=tree %}"_s);
+    memory->setTemplate(
+        u"node"_s, u"{{ n.name }}{% for n in n.children %}{% include \"node\" %}{% endfor %}"_s);
+    memory->setTemplate(
+        u"page"_s,
+        u"{% extends \"base\" %}{% block a %}<{% include \"node\" with n=tree %}>{% endblock %}"_s);
     auto cache = QSharedPointer<Vorlin::CachingLoaderDecorator>::create(memory);
 
     QList<QWeakPointer<Vorlin::TemplateImpl>> loaded;

@@ -27,7 +27,8 @@ QVariantHash siteTemplates()
         {u"account.html"_s,
          u"{% extends \"layout.html\" %}"
          u"{% block title %}Account - {{ block.super }}{% endblock %}"
-         u"{% block body %}<aside>{% block sidebar %}{% include \"help.html\" %}{% endblock %}</aside>"
+         u"{% block body %}<aside>{% block sidebar %}{% include \"help.html\" %}{% endblock "
+         u"%}</aside>"
          u"<main>{% block main %}{% endblock %}</main>{% endblock %}"_s},
         {u"help.html"_s, u"Help: {{ phone|default:\"none\" }}"_s},
         {u"orders.html"_s,
@@ -72,11 +73,9 @@ void TestSiteLayout::pages_data()
 {
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("expected");
-    const QString orderNav =
-        u"<nav><b>Orders</b><a href=\"/profile\">Profile</a></nav>\n"_s;
-    QTest::newRow("orders")
-        << u"orders.html"_s
-        << u"<title>Orders - Account - Shop</title>\n"_s + orderNav
+    const QString orderNav = u"<nav><b>Orders</b><a href=\"/profile\">Profile</a></nav>\n"_s;
+    QTest::newRow("orders") << u"orders.html"_s
+                            << u"<title>Orders - Account - Shop</title>\n"_s + orderNav
             + u"<aside>Help: none | 2 orders</aside><main><p>1. Gears &amp; cogs x12</p>"
               u"<p>2. Cards x400</p></main>\n<footer>Shop</footer>"_s;
     QTest::newRow("profile")
