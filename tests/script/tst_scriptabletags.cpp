@@ -113,7 +113,13 @@ void TestScriptableTags::libraryIsScriptHostPlugin()
     QVERIFY(instance->inherits("Vorlin::ScriptableTagLibrary"));
     QCOMPARE(instance->metaObject()->className(), "Vorlin::ScriptableTagLibrary");
     QVERIFY(qobject_cast<TagLibraryInterface *>(instance.data()));
+    QVERIFY(instance->qt_metacast("TagLibraryInterface"));
     QCOMPARE(loader.instance(), instance.data());
+
+    // Values crossing between scripts and slots travel under these names.
+    for (const char *name : {"Vorlin::Engine*", "Vorlin::Node*", "ScriptableContext*", "ScriptableFilterExpression*",
+                             "QList<QObject*>"})
+        QVERIFY2(QMetaType::fromName(name).isValid(), name);
 
     // The instance function makes a new host once the shared one is gone.
     delete instance.data();
