@@ -7,8 +7,9 @@ namespace Vorlin
 {
 
 /// {% widthratio value max width [as name] %}: value / max * width, rounded
-/// half away from zero (as qRound does). A max of 0 gives 0; a value that
-/// is not a number gives nothing.
+/// half away from zero (2.5 gives 3, not the even neighbour). A max of 0
+/// gives 0; a value that is not a number, or a ratio outside the 64-bit
+/// range, gives nothing.
 class WidthRatioNodeFactory : public AbstractNodeFactory
 {
     Q_OBJECT

@@ -142,6 +142,8 @@ void TestLoopTags::forTag_data()
     addErrorRow("unclosed inner tag names the inner tag",
                 QStringLiteral("{% for x in l %}{% if x %}{% endfor %}"), ErrInvalidBlockTag,
                 QStringLiteral("'endfor', expected 'elif', 'else', 'endif'"));
+    addErrorRow("line of an error in the body", QStringLiteral("{% for x in l %}\n{% if %}{% endif %}{% endfor %}"),
+                ErrSyntax, QStringLiteral("'if' tag requires a condition, line 1, tagtest"));
     addErrorRow("unknown filter", QStringLiteral("{% for x in l|nosuchfilter %}{% endfor %}"),
                 ErrUnknownFilter, QStringLiteral("'for' tag: Unknown filter: nosuchfilter"));
     addErrorRow("unpacking the wrong number", QStringLiteral("{% for a, b in l %}{% endfor %}"), ErrSyntax,

@@ -103,6 +103,12 @@ void TestTextTags::widthRatio_data()
            QStringLiteral("50"));
     addRow("above the maximum", QStringLiteral("{% widthratio 300 200 100 %}"), {}, QStringLiteral("150"));
     addRow("negative", QStringLiteral("{% widthratio -175 200 100 %}"), {}, QStringLiteral("-88"));
+    addRow("half rounds away from zero", QStringLiteral("{% widthratio 1 4 10 %}"), {}, QStringLiteral("3"));
+    addRow("rounds to zero without sign", QStringLiteral("{% widthratio -1 300 100 %}"), {}, QStringLiteral("0"));
+    addRow("beyond 64 bits", QStringLiteral("[{% widthratio v 1 1 %}]"), {{"v", 1e20}}, QStringLiteral("[]"));
+    addRow("just within 64 bits", QStringLiteral("{% widthratio v 1 1 %}"), {{"v", 1e18}},
+           QStringLiteral("1000000000000000000"));
+    addRow("infinite ratio", QStringLiteral("[{% widthratio v 1e-300 1e10 %}]"), {{"v", 1e300}}, QStringLiteral("[]"));
     addRow("maximum 0", QStringLiteral("{% widthratio 5 0 100 %}"), {}, QStringLiteral("0"));
     addRow("not a number", QStringLiteral("[{% widthratio v 200 100 %}]"), {{"v", QStringLiteral("x")}},
            QStringLiteral("[]"));
