@@ -11,7 +11,8 @@ namespace Vorlin
 
 /// {% include "name" [with a=x b=y] [only] %}, also with a variable that
 /// holds a Template or a name: renders another template in place, with the
-/// current context plus the given names, or with only those names. The
+/// current context plus the given names, or with only those names (and then
+/// also with render state of its own: a cycle in it starts over). The
 /// included template renders on its own: blocks in it are its own, not
 /// replaced by the templates that extend the including one. It is loaded
 /// once per rendering (a loop includes one compiled template); use a caching
