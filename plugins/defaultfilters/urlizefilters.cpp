@@ -103,7 +103,7 @@ QString linkTarget(const QString &url)
     const QByteArray ace = QUrl::toAce(host);
     if (!ace.isEmpty())
         host = QString::fromLatin1(ace);
-    return url.left(hostStart) + host + requoted(url.mid(hostEnd));
+    return url.left(schemeEnd).toLower() + QLatin1String("://") + host + requoted(url.mid(hostEnd));
 }
 
 bool isPlainUrl(const QString &word)
@@ -118,12 +118,13 @@ bool isPlainUrl(const QString &word)
 }
 
 // "www.example.com", or a bare domain of a well-known top-level domain.
+// Anything with a scheme of its own is not bare.
 bool isBareDomain(const QString &word)
 {
     if (word.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
         return true;
     if (word.isEmpty() || word.startsWith(QLatin1String("http"), Qt::CaseInsensitive)
-        || !isWordChar(word.at(0)))
+        || !isWordChar(word.at(0)) || word.contains(QLatin1String("://")))
         return false;
     static const QStringList domains = {QStringLiteral("com"), QStringLiteral("edu"),
                                         QStringLiteral("gov"), QStringLiteral("int"),
