@@ -51,16 +51,11 @@ Node *ForNodeFactory::createNode(const QString &tagContent, Parser *p) const
         loopVariables.append(trimmed);
     }
 
-    auto node = std::make_unique<ForNode>(loopVariables,
-                                          compileArgument(QStringLiteral("for"), parts.at(inPosition + 1), p),
-                                          reversed);
     const QString tag = QStringLiteral("for");
-    const NodeList loop = parseBody(tag, node.get(), {QStringLiteral("empty"), QStringLiteral("endfor")}, p);
-    NodeList empty;
-    if (tagName(p->takeNextToken().content) == QLatin1String("empty")) {
-        empty = parseBody(tag, node.get(), {QStringLiteral("endfor")}, p);
-        p->removeNextToken();
-    }
+    auto node = std::make_unique<ForNode>(
+        loopVariables, compileArgument(tag, parts.at(inPosition + 1), p), reversed);
+    const auto [loop, empty] = parseTwoBodies(tag, node.get(), QStringLiteral("empty"),
+                                              QStringLiteral("endfor"), p);
     node->setBodies(loop, empty);
     return node.release();
 }

@@ -36,13 +36,8 @@ Node *IfChangedNodeFactory::createNode(const QString &tagContent, Parser *p) con
     const QString tag = QStringLiteral("ifchanged");
     auto node = std::make_unique<IfChangedNode>(
         compileArguments(tag, smartSplit(tagContent).mid(1), p));
-    const NodeList changed =
-        parseBody(tag, node.get(), {QStringLiteral("else"), QStringLiteral("endifchanged")}, p);
-    NodeList unchanged;
-    if (tagName(p->takeNextToken().content) == QLatin1String("else")) {
-        unchanged = parseBody(tag, node.get(), {QStringLiteral("endifchanged")}, p);
-        p->removeNextToken();
-    }
+    const auto [changed, unchanged] = parseTwoBodies(tag, node.get(), QStringLiteral("else"),
+                                                     QStringLiteral("endifchanged"), p);
     node->setBodies(changed, unchanged);
     return node.release();
 }

@@ -43,6 +43,19 @@ NodeList parseBody(const QString &tag, Node *node, const QStringList &stopTags, 
     }
 }
 
+std::pair<NodeList, NodeList> parseTwoBodies(const QString &tag, Node *node,
+                                             const QString &middleTag, const QString &endTag,
+                                             Parser *p)
+{
+    std::pair<NodeList, NodeList> bodies;
+    bodies.first = parseBody(tag, node, {middleTag, endTag}, p);
+    if (tagName(p->takeNextToken().content) == middleTag) {
+        bodies.second = parseBody(tag, node, {endTag}, p);
+        p->removeNextToken();
+    }
+    return bodies;
+}
+
 QString tagName(const QString &tagContent)
 {
     return tagContent.section(QLatin1Char(' '), 0, 0);

@@ -6,6 +6,8 @@
 
 #include <QtCore/QStringList>
 
+#include <utility>
+
 namespace Vorlin
 {
 
@@ -25,6 +27,13 @@ QList<FilterExpression> compileArguments(const QString &tag, const QStringList &
 /// Parses a body up to one of @p stopTags; the stop tag is left for the
 /// caller to take.
 NodeList parseBody(const QString &tag, Node *node, const QStringList &stopTags, Parser *p);
+
+/// The two bodies of a tag with an optional middle tag ({% for %} ...
+/// {% empty %} ... {% endfor %}); the second is empty without the middle
+/// tag. Takes the middle and end tags off.
+std::pair<NodeList, NodeList> parseTwoBodies(const QString &tag, Node *node,
+                                             const QString &middleTag, const QString &endTag,
+                                             Parser *p);
 
 /// The name of a block tag as the parser cuts it: the content up to the
 /// first space.
