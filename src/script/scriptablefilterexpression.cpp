@@ -25,18 +25,12 @@ void ScriptableFilterExpression::init(const QString &content, Parser *parser)
 
 QVariant ScriptableFilterExpression::resolve(ScriptableContext *c)
 {
-    if (!c || !c->context())
-        return {};
-    return relayExceptions(this, [&] {
-        return toScriptResolvedValue(m_filterExpression.resolve(c->context()), m_scriptEngine);
-    });
+    return resolveForScript(this, m_filterExpression, c, m_scriptEngine);
 }
 
 bool ScriptableFilterExpression::isTrue(ScriptableContext *c)
 {
-    if (!c || !c->context())
-        return false;
-    return relayExceptions(this, [&] { return m_filterExpression.isTrue(c->context()); });
+    return isTrueForScript(this, m_filterExpression, c);
 }
 
 bool ScriptableFilterExpression::equals(ScriptableFilterExpression *other, ScriptableContext *scriptableC)

@@ -1,8 +1,6 @@
 #include "scriptablevariable.h"
 
-#include "scriptablecontext.h"
 #include "scriptablevalue.h"
-#include "scriptexceptionrelay.h"
 
 using namespace Vorlin;
 
@@ -24,16 +22,10 @@ void ScriptableVariable::setContent(const QString &name)
 
 QVariant ScriptableVariable::resolve(ScriptableContext *c)
 {
-    if (!c || !c->context())
-        return {};
-    return relayExceptions(this, [&] {
-        return toScriptResolvedValue(m_variable.resolve(c->context()), m_scriptEngine);
-    });
+    return resolveForScript(this, m_variable, c, m_scriptEngine);
 }
 
 bool ScriptableVariable::isTrue(ScriptableContext *c)
 {
-    if (!c || !c->context())
-        return false;
-    return relayExceptions(this, [&] { return m_variable.isTrue(c->context()); });
+    return isTrueForScript(this, m_variable, c);
 }
