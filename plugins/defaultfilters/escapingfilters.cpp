@@ -100,13 +100,11 @@ static void writeJsonString(QString &out, const QString &text)
 
 static QString jsonNumber(double d)
 {
-    if (std::isnan(d))
-        return QStringLiteral("NaN");
-    if (std::isinf(d))
-        return d > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+    // JSON has no NaN or infinity; a page's JSON.parse would fail on them.
+    if (!std::isfinite(d))
+        return QStringLiteral("null");
     QString text = QString::number(d, 'g', QLocale::FloatingPointShortest);
-    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'))
-        && !text.contains(QLatin1String("inf")))
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
         text += QLatin1String(".0");
     return text;
 }

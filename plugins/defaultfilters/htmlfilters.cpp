@@ -4,6 +4,8 @@
 
 #include <vorlin/valuehelpers.h>
 
+#include <QtCore/QHash>
+
 #include <algorithm>
 
 namespace Vorlin
@@ -172,13 +174,13 @@ private:
     void countText(const HtmlToken &token)
     {
         for (qsizetype i = token.start; i < token.end && m_count <= m_length; ++i) {
-            const QChar c = m_text.at(i);
             if (!m_words) {
-                if (!c.isLowSurrogate())
-                    countUnit(i + 1 < token.end && m_text.at(i + 1).isLowSurrogate() ? i + 2 : i + 1);
+                const qsizetype end = characterEnd(i, token.end);
+                countUnit(end);
+                i = end - 1;
                 continue;
             }
-            if (isWordBreak(c))
+            if (isWordBreak(m_text.at(i)))
                 continue;
             qsizetype end = i;
             while (end < token.end && !isWordBreak(m_text.at(end)))
@@ -186,6 +188,32 @@ private:
             countUnit(end);
             i = end - 1;
         }
+    }
+
+    // Where the character at i ends: a surrogate pair or an entity such as
+    // "&amp;" is one character, never cut apart.
+    qsizetype characterEnd(qsizetype i, qsizetype end) const
+    {
+        const QChar c = m_text.at(i);
+        if (c.isHighSurrogate() && i + 1 < end && m_text.at(i + 1).isLowSurrogate())
+            return i + 2;
+        if (c != QLatin1Char('&'))
+            return i + 1;
+        constexpr qsizetype longestEntity = 32;
+        qsizetype j = i + 1;
+        if (j < end && m_text.at(j) == QLatin1Char('#'))
+            ++j;
+        const qsizetype nameStart = j;
+        while (j < end && j - i < longestEntity && isAsciiAlphanumeric(m_text.at(j)))
+            ++j;
+        if (j > nameStart && j < end && m_text.at(j) == QLatin1Char(';'))
+            return j + 1;
+        return i + 1;
+    }
+
+    static bool isAsciiAlphanumeric(QChar c)
+    {
+        return c.unicode() < 0x80 && c.isLetterOrNumber();
     }
 
     static bool isWordBreak(QChar c)
@@ -199,12 +227,17 @@ private:
             return;
         if (!tag.closing) {
             m_openTags.prepend(tag.name);
+            ++m_openCounts[tag.name];
             return;
         }
         // An end tag also closes the elements opened after its start tag.
+        // Looking only for elements that are open keeps stray end tags cheap.
+        if (m_openCounts.value(tag.name) == 0)
+            return;
         const qsizetype index = m_openTags.indexOf(tag.name);
-        if (index >= 0)
-            m_openTags.remove(0, index + 1);
+        for (qsizetype i = 0; i <= index; ++i)
+            --m_openCounts[m_openTags.at(i)];
+        m_openTags.remove(0, index + 1);
     }
 
     const QString &m_text;
@@ -214,6 +247,7 @@ private:
     qlonglong m_count = 0;
     qsizetype m_cutAt = 0;
     QStringList m_openTags; // innermost first
+    QHash<QString, qsizetype> m_openCounts;
 };
 
 } // namespace

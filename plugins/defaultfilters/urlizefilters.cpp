@@ -270,7 +270,11 @@ private:
     {
         if (!m_limit || text.size() <= *m_limit)
             return text;
-        return text.left(static_cast<qsizetype>(qMax<qlonglong>(0, *m_limit - 1))) + QChar(0x2026);
+        qsizetype kept = static_cast<qsizetype>(qMax<qlonglong>(0, *m_limit - 1));
+        // Never half a surrogate pair.
+        if (kept > 0 && text.at(kept - 1).isHighSurrogate())
+            --kept;
+        return text.left(kept) + QChar(0x2026);
     }
 
     const Filter &m_filter;

@@ -118,6 +118,9 @@ void TestEscapingFilters::jsonScript_data()
     addFilterRow("dates as ISO text", "{{ x|json_script }}",
                  value(QVariantList{QDate(2026, 3, 4), QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))}),
                  "<script type=\"application/json\">[\"2026-03-04\", \"2026-03-04T05:06:07\"]</script>");
+    addFilterRow("no NaN or infinity in JSON", "{{ x|json_script }}",
+                 value(QVariantList{qQNaN(), -qInf()}),
+                 "<script type=\"application/json\">[null, null]</script>");
     addFilterRow("a closing script tag cannot escape", "{{ x|json_script }}", text("</script><b>"),
                  "<script type=\"application/json\">\"\\u003C/script\\u003E\\u003Cb\\u003E\"</script>");
 }

@@ -142,6 +142,10 @@ void TestHtmlFilters::truncateHtml_data()
     addFilterRow("chars exact fit", "{{ x|safe|truncatechars_html:3 }}", text("a<b>b</b>c"), "a<b>b</b>c");
     addFilterRow("chars non-ASCII", "{{ x|safe|truncatechars_html:3 }}", text("<b>Ångström</b> was here"),
                  "<b>Ån…</b>");
+    addFilterRow("chars entity is one character", "{{ x|safe|truncatechars_html:3 }}", text("a&amp;bc"),
+                 "a&amp;…");
+    addFilterRow("chars numeric entity", "{{ x|safe|truncatechars_html:2 }}", text("&#x00bf;ab"), "&#x00bf;…");
+    addFilterRow("chars lone ampersand", "{{ x|safe|truncatechars_html:3 }}", text("& amp;"), "& …");
     addFilterRow("chars unsafe input escaped", "{{ x|truncatechars_html:3 }}", text("<b>abc</b>d"),
                  "&lt;b&gt;ab…&lt;/b&gt;", "<b>ab…</b>");
     addFilterRow("chars safe input kept", "{{ x|safe|truncatechars_html:3 }}", text("<b>abc</b>d"),
@@ -185,6 +189,7 @@ void TestHtmlFilters::hostileMarkup_data()
     const QString comments = QStringLiteral("<!--<!-").repeated(n) + QStringLiteral("-->");
     const QString unclosedComments = QStringLiteral("<!-- a").repeated(n) + QLatin1Char('>');
     const QString nested = QStringLiteral("<").repeated(n) + QStringLiteral("b>").repeated(n);
+    const QString strayEndTags = QStringLiteral("<b>").repeated(n) + QStringLiteral("</i>").repeated(n);
     for (const char *filter : {"striptags", "truncatewords_html:5", "truncatechars_html:5"}) {
         const QString name = QString::fromLatin1(filter);
         QTest::addRow("%s quote pairs", filter) << name << quotePairs;
@@ -193,6 +198,7 @@ void TestHtmlFilters::hostileMarkup_data()
         QTest::addRow("%s comments", filter) << name << comments;
         QTest::addRow("%s unclosed comments", filter) << name << unclosedComments;
         QTest::addRow("%s nested", filter) << name << nested;
+        QTest::addRow("%s stray end tags", filter) << name << strayEndTags;
     }
 }
 
