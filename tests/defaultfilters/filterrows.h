@@ -6,6 +6,17 @@
 #include <QtCore/QDateTime>
 #include <QtTest/QTest>
 
+// The context of most rows: one value, named x.
+inline QVariantHash withX(const QVariant &value)
+{
+    return {{QStringLiteral("x"), value}};
+}
+
+inline QVariantHash withText(const char *text)
+{
+    return withX(QString::fromUtf8(text));
+}
+
 // A table of filter cases: template text, context, and the output with
 // autoescaping on and off. A result's safe mark shows in the first: a
 // safe result is written as it is, anything else is escaped.

@@ -5,12 +5,7 @@ using namespace Vorlin;
 namespace
 {
 
-const QVariantHash markup = {{QStringLiteral("x"), QStringLiteral("<b>Tom & Jerry's</b>")}};
-
-QVariantHash text(const char *value)
-{
-    return {{QStringLiteral("x"), QString::fromUtf8(value)}};
-}
+const QVariantHash markup = withText("<b>Tom & Jerry's</b>");
 
 } // namespace
 
@@ -57,8 +52,8 @@ void TestStringFilters::padding_data()
     addFilterRow("rjust", "[{{ 'ab'|rjust:5 }}]", {}, "[   ab]");
     addFilterRow("rjust real width", "[{{ 'ab'|rjust:4.9 }}]", {}, "[  ab]");
     addFilterRow("rjust missing width", "[{{ 'ab'|rjust:nothing }}]", {}, "[ab]");
-    addFilterRow("padded markup is escaped", "{{ x|ljust:5 }}", text("<a>"), "&lt;a&gt;  ", "<a>  ");
-    addFilterRow("padded safe markup stays safe", "{{ x|safe|center:5 }}", text("<a>"), " <a> ");
+    addFilterRow("padded markup is escaped", "{{ x|ljust:5 }}", withText("<a>"), "&lt;a&gt;  ", "<a>  ");
+    addFilterRow("padded safe markup stays safe", "{{ x|safe|center:5 }}", withText("<a>"), " <a> ");
     addFilterRow("number input", "[{{ 7|rjust:3 }}]", {}, "[  7]");
 }
 
@@ -66,23 +61,23 @@ void TestStringFilters::caseChanges_data()
 {
     addFilterColumns();
     addFilterRow("capfirst", "{{ 'hello world'|capfirst }}", {}, "Hello world");
-    addFilterRow("capfirst non-ASCII", "{{ x|capfirst }}", text("élan"), "Élan");
+    addFilterRow("capfirst non-ASCII", "{{ x|capfirst }}", withText("élan"), "Élan");
     addFilterRow("capfirst empty", "[{{ ''|capfirst }}]", {}, "[]");
-    addFilterRow("capfirst escapes", "{{ x|capfirst }}", text("<b>"), "&lt;b&gt;", "<b>");
-    addFilterRow("capfirst keeps safe", "{{ x|safe|capfirst }}", text("x<b>"), "X<b>");
+    addFilterRow("capfirst escapes", "{{ x|capfirst }}", withText("<b>"), "&lt;b&gt;", "<b>");
+    addFilterRow("capfirst keeps safe", "{{ x|safe|capfirst }}", withText("x<b>"), "X<b>");
     addFilterRow("lower", "{{ 'AbC ÉÀ'|lower }}", {}, "abc éà");
-    addFilterRow("lower keeps safe", "{{ x|safe|lower }}", text("<B>&AMP;"), "<b>&amp;");
+    addFilterRow("lower keeps safe", "{{ x|safe|lower }}", withText("<B>&AMP;"), "<b>&amp;");
     addFilterRow("upper", "{{ 'abc éà'|upper }}", {}, "ABC ÉÀ");
     // Upper case turns entities into ones that do not exist: not safe.
-    addFilterRow("upper drops safe mark", "{{ x|safe|upper }}", text("<b>&amp;"),
+    addFilterRow("upper drops safe mark", "{{ x|safe|upper }}", withText("<b>&amp;"),
                  "&lt;B&gt;&amp;AMP;", "<B>&AMP;");
     addFilterRow("title", "{{ 'hello WORLD of code'|title }}", {}, "Hello World Of Code");
-    addFilterRow("title apostrophes", "{{ x|title }}", text("they're bill's friends"),
+    addFilterRow("title apostrophes", "{{ x|title }}", withText("they're bill's friends"),
                  "They&#39;re Bill&#39;s Friends", "They're Bill's Friends");
     addFilterRow("title after digits", "{{ '1st place, 2ND TRY'|title }}", {}, "1st Place, 2nd Try");
     addFilterRow("title punctuation starts words", "{{ 'a-b c_d e.f'|title }}", {}, "A-B C_D E.F");
-    addFilterRow("title non-ASCII", "{{ x|title }}", text("über ærø"), "Über Ærø");
-    addFilterRow("title keeps safe", "{{ x|safe|title }}", text("<i>x</i>"), "<I>X</I>");
+    addFilterRow("title non-ASCII", "{{ x|title }}", withText("über ærø"), "Über Ærø");
+    addFilterRow("title keeps safe", "{{ x|safe|title }}", withText("<i>x</i>"), "<I>X</I>");
 }
 
 void TestStringFilters::cutAndSlashes_data()
@@ -92,14 +87,14 @@ void TestStringFilters::cutAndSlashes_data()
     addFilterRow("cut word", "{{ 'a bc bcd'|cut:'bc' }}", {}, "a  d");
     addFilterRow("cut nothing", "{{ 'abc'|cut:'' }}", {}, "abc");
     addFilterRow("cut number argument", "{{ 'a1b1'|cut:1 }}", {}, "ab");
-    addFilterRow("cut unsafe", "{{ x|cut:'a' }}", text("<a>"), "&lt;&gt;", "<>");
-    addFilterRow("cut keeps safe", "{{ x|safe|cut:'&' }}", text("a&amp;b"), "aamp;b");
+    addFilterRow("cut unsafe", "{{ x|cut:'a' }}", withText("<a>"), "&lt;&gt;", "<>");
+    addFilterRow("cut keeps safe", "{{ x|safe|cut:'&' }}", withText("a&amp;b"), "aamp;b");
     // Removing ';' can break an entity, so the result is escaped again.
-    addFilterRow("cut semicolon drops safe mark", "{{ x|safe|cut:';' }}", text("a&amp;b"),
+    addFilterRow("cut semicolon drops safe mark", "{{ x|safe|cut:';' }}", withText("a&amp;b"),
                  "a&amp;ampb", "a&ampb");
-    addFilterRow("addslashes", "{{ x|addslashes }}", text("I'm \"here\" \\"),
+    addFilterRow("addslashes", "{{ x|addslashes }}", withText("I'm \"here\" \\"),
                  "I\\&#39;m \\&quot;here\\&quot; \\\\", "I\\'m \\\"here\\\" \\\\");
-    addFilterRow("addslashes keeps safe", "{{ x|safe|addslashes }}", text("<a href='x'>"),
+    addFilterRow("addslashes keeps safe", "{{ x|safe|addslashes }}", withText("<a href='x'>"),
                  "<a href=\\'x\\'>");
 }
 
@@ -108,16 +103,16 @@ void TestStringFilters::slugify_data()
     addFilterColumns();
     addFilterRow("spaces", "{{ ' Joel is a slug '|slugify }}", {}, "joel-is-a-slug");
     addFilterRow("punctuation", "{{ x|slugify }}",
-                 text("Jack & Jill like numbers 1,2,3 and 4 and silly characters ?%.$!/"),
+                 withText("Jack & Jill like numbers 1,2,3 and 4 and silly characters ?%.$!/"),
                  "jack-jill-like-numbers-123-and-4-and-silly-characters");
-    addFilterRow("accents", "{{ x|slugify }}", text("Un éléphant à l'orée du bois"),
+    addFilterRow("accents", "{{ x|slugify }}", withText("Un éléphant à l'orée du bois"),
                  "un-elephant-a-loree-du-bois");
     addFilterRow("hyphen runs", "{{ 'a - b--c  _d'|slugify }}", {}, "a-b-c-_d");
     addFilterRow("ends of hyphens and underscores", "{{ '__strip__-_'|slugify }}", {}, "strip");
     addFilterRow("leading mixed", "{{ '_-a'|slugify }}", {}, "a");
     addFilterRow("trailing mixed", "{{ 'a-_'|slugify }}", {}, "a");
     addFilterRow("only symbols", "[{{ '?!&'|slugify }}]", {}, "[]");
-    addFilterRow("not ASCII at all", "[{{ x|slugify }}]", text("日本語"), "[]");
+    addFilterRow("not ASCII at all", "[{{ x|slugify }}]", withText("日本語"), "[]");
     addFilterRow("markup gone", "{{ x|slugify }}", markup, "btom-jerrysb");
 }
 
@@ -131,16 +126,16 @@ void TestStringFilters::truncation_data()
     addFilterRow("chars negative", "[{{ 'Hello'|truncatechars:-1 }}]", {}, "[]");
     addFilterRow("chars not a number", "{{ 'Hello'|truncatechars:'x' }}", {}, "Hello");
     // Decomposed letters are composed first, so they count once.
-    addFilterRow("chars composed", "{{ x|truncatechars:2 }}", text("e\u0301e\u0301e\u0301"), "é…");
+    addFilterRow("chars composed", "{{ x|truncatechars:2 }}", withText("e\u0301e\u0301e\u0301"), "é…");
     addFilterRow("chars combining marks ride along", "{{ x|truncatechars:2 }}",
-                 text("a\u0332b\u0332c\u0332"), "a\u0332…");
-    addFilterRow("chars outside the BMP", "{{ x|truncatechars:2 }}", text("😀😁😂"), "😀…");
-    addFilterRow("chars escapes", "{{ x|truncatechars:4 }}", text("<b>bold"), "&lt;b&gt;…", "<b>…");
+                 withText("a\u0332b\u0332c\u0332"), "a\u0332…");
+    addFilterRow("chars outside the BMP", "{{ x|truncatechars:2 }}", withText("😀😁😂"), "😀…");
+    addFilterRow("chars escapes", "{{ x|truncatechars:4 }}", withText("<b>bold"), "&lt;b&gt;…", "<b>…");
     addFilterRow("words", "{{ 'A sentence with a few words'|truncatewords:2 }}", {}, "A sentence …");
     addFilterRow("words fit", "{{ 'one  two'|truncatewords:2 }}", {}, "one two");
     addFilterRow("words zero", "[{{ 'one two'|truncatewords:0 }}]", {}, "[]");
     addFilterRow("words not a number", "{{ 'one two'|truncatewords:'x' }}", {}, "one two");
-    addFilterRow("words ellipsis not doubled", "{{ x|truncatewords:2 }}", text("a … b"), "a …");
+    addFilterRow("words ellipsis not doubled", "{{ x|truncatewords:2 }}", withText("a … b"), "a …");
     addFilterRow("words escapes", "{{ x|truncatewords:2 }}", markup, "&lt;b&gt;Tom &amp; …",
                  "<b>Tom & …");
 }
@@ -148,7 +143,7 @@ void TestStringFilters::truncation_data()
 void TestStringFilters::words_data()
 {
     addFilterColumns();
-    addFilterRow("wordcount", "{{ x|wordcount }}", text(" one  two\tthree\nfour "), "4");
+    addFilterRow("wordcount", "{{ x|wordcount }}", withText(" one  two\tthree\nfour "), "4");
     addFilterRow("wordcount empty", "{{ ''|wordcount }}", {}, "0");
     addFilterRow("wordcount number", "{{ 12|wordcount }}", {}, "1");
 }
@@ -157,22 +152,22 @@ void TestStringFilters::wordwrap_data()
 {
     addFilterColumns();
     addFilterRow("wraps", "{{ x|wordwrap:14 }}",
-                 text("this is a long paragraph of text that really needs to be wrapped I'm afraid"),
+                 withText("this is a long paragraph of text that really needs to be wrapped I'm afraid"),
                  "this is a long\nparagraph of\ntext that\nreally needs\nto be wrapped\nI&#39;m afraid",
                  "this is a long\nparagraph of\ntext that\nreally needs\nto be wrapped\nI'm afraid");
     addFilterRow("keeps indents and line breaks", "{{ x|wordwrap:14 }}",
-                 text("this is a short paragraph of text.\n  But this line should be indented"),
+                 withText("this is a short paragraph of text.\n  But this line should be indented"),
                  "this is a\nshort\nparagraph of\ntext.\n  But this\nline should be\nindented");
     // The line break does not count towards the line's width.
-    addFilterRow("line that fits", "{{ x|wordwrap:7 }}", text("abc def\nghi jkl"), "abc def\nghi jkl");
-    addFilterRow("crlf line that fits", "{{ x|wordwrap:7 }}", text("abc def\r\nghi"), "abc def\r\nghi");
-    addFilterRow("long words stay whole", "{{ x|wordwrap:3 }}", text("aaaaaaaa bb cc"),
+    addFilterRow("line that fits", "{{ x|wordwrap:7 }}", withText("abc def\nghi jkl"), "abc def\nghi jkl");
+    addFilterRow("crlf line that fits", "{{ x|wordwrap:7 }}", withText("abc def\r\nghi"), "abc def\r\nghi");
+    addFilterRow("long words stay whole", "{{ x|wordwrap:3 }}", withText("aaaaaaaa bb cc"),
                  "aaaaaaaa\nbb\ncc");
     addFilterRow("width one", "{{ 'a b c'|wordwrap:1 }}", {}, "a\nb\nc");
     addFilterRow("width zero", "{{ 'a b c'|wordwrap:0 }}", {}, "a b c");
     addFilterRow("negative width", "{{ 'a b c'|wordwrap:-3 }}", {}, "a b c");
     addFilterRow("not a number", "{{ 'a b c'|wordwrap:'x' }}", {}, "a b c");
-    addFilterRow("keeps safe", "{{ x|safe|wordwrap:3 }}", text("<b> <i>"), "<b>\n<i>");
+    addFilterRow("keeps safe", "{{ x|safe|wordwrap:3 }}", withText("<b> <i>"), "<b>\n<i>");
 }
 
 // Widths past anything a page could show are refused rather than
