@@ -44,7 +44,8 @@ Node *CycleNodeFactory::createNode(const QString &tagContent, Parser *p) const
                             QStringLiteral("'cycle' tag: no cycle named '%1' was declared before")
                                 .arg(args.first()));
         }
-        return new CycleNode(declaration->values(), declaration->name(), false, declaration);
+        return new CycleNode(declaration->values(), declaration->name(), declaration->isSilent(),
+                             declaration);
     }
 
     const qsizetype n = args.size();
@@ -89,6 +90,11 @@ QList<FilterExpression> CycleNode::values() const
 QString CycleNode::name() const
 {
     return m_name;
+}
+
+bool CycleNode::isSilent() const
+{
+    return m_silent;
 }
 
 void CycleNode::render(OutputStream *stream, Context *c) const

@@ -10,8 +10,8 @@ namespace Vorlin
 /// Each rendering writes the next value; the position is kept per rendering
 /// in the render context. With "as name" the current value is also put into
 /// the context; "silent" only stores it. {% cycle name %} advances the named
-/// cycle declared earlier in the template and writes its value even when the
-/// declaration was silent.
+/// cycle declared earlier in the template; a silent declaration keeps its
+/// references silent too.
 class CycleNodeFactory : public AbstractNodeFactory
 {
     Q_OBJECT
@@ -30,6 +30,7 @@ public:
 
     QList<FilterExpression> values() const;
     QString name() const;
+    bool isSilent() const;
 
 private:
     const QList<FilterExpression> m_values;

@@ -182,9 +182,9 @@ void TestLoopTags::cycle_data()
            three, QStringLiteral("aba"));
     addRow("named cycle", QStringLiteral("{% cycle \"r1\" \"r2\" as rc %}{{ rc }}|{% cycle rc %}{{ rc }}|{% cycle rc %}"),
            {}, QStringLiteral("r1r1|r2r2|r1"));
-    addRow("named silent cycle advanced in a loop",
-           QStringLiteral("{% cycle \"a\" \"b\" \"c\" as c silent %}{% for x in l %}{% cycle c %}{% endfor %}"), three,
-           QStringLiteral("bca"));
+    addRow("references of a silent cycle are silent",
+           QStringLiteral("{% cycle \"a\" \"b\" \"c\" as c silent %}{% for x in l %}[{% cycle c %}]{{ c }}{% endfor %}"),
+           three, QStringLiteral("[]b[]c[]a"));
     addRow("single value", QStringLiteral("{% for x in l %}{% cycle \"a\" as c %}{% endfor %}"), three,
            QStringLiteral("aaa"));
 
