@@ -43,12 +43,15 @@ inline QString templateName()
 }
 
 // Compiles and renders with a fresh engine that has the default libraries
-// and the test libraries; the context is the caller's, so it can be
+// and the test libraries, compiled and scripted; the context is the caller's, so it can be
 // inspected afterwards.
 inline TagRender renderTags(const QString &text, Vorlin::Context *c)
 {
     Vorlin::Engine engine;
     engine.addPluginPath(QStringLiteral(VORLIN_TEST_PLUGIN_ROOT));
+    // Script libraries of the script tests, run by the script host.
+    engine.addPluginPath(QStringLiteral(VORLIN_TEST_DATA_DIR "/../script"));
+    engine.addDefaultLibrary(QStringLiteral("vorlin_scriptabletags"));
     const Vorlin::Template t = engine.newTemplate(text, templateName());
     TagRender result;
     if (t->error() == 0)

@@ -139,6 +139,11 @@ void TestTextTags::load_data()
            QStringLiteral("testtags"));
     addRow("tag and filter from a library", QStringLiteral("{% load which bold from vorlin_testtags %}{{ \"x\"|which }}"),
            {}, QStringLiteral("testtags"));
+    addRow("script library", QStringLiteral("{% load extra %}{% extratag %}{{ \"x\"|extrafilter }}"), {},
+           QStringLiteral("extraextra(x)"));
+    addRow("names from a script library", QStringLiteral("{% load extratag extrafilter from extra %}{% extratag %}"
+                                                         "{{ \"x\"|extrafilter }}"),
+           {}, QStringLiteral("extraextra(x)"));
     addRow("writes nothing", QStringLiteral("a{% load vorlin_testtags %}b"), {}, QStringLiteral("ab"));
 
     addErrorRow("tag used before the load", QStringLiteral("{% which %}{% load vorlin_testtags %}"),
@@ -149,6 +154,8 @@ void TestTextTags::load_data()
                 QStringLiteral("'load' tag: Plugin library 'nosuchlibrary' not found."));
     addErrorRow("unknown library after from", QStringLiteral("{% load x from nosuchlibrary %}"), ErrSyntax,
                 QStringLiteral("'load' tag: Plugin library 'nosuchlibrary' not found."));
+    addErrorRow("name a script library lacks", QStringLiteral("{% load extratag nosuchname from extra %}"), ErrSyntax,
+                QStringLiteral("'load' tag: 'nosuchname' is not a tag or filter of library 'extra'"));
     addErrorRow("name the library lacks", QStringLiteral("{% load which nosuchname from vorlin_testtags %}"), ErrSyntax,
                 QStringLiteral("'load' tag: 'nosuchname' is not a tag or filter of library 'vorlin_testtags'"));
     addErrorRow("parent directory", QStringLiteral("{% load ../x %}"), ErrSyntax,
