@@ -73,6 +73,11 @@ Context makeContext()
         {QStringLiteral("name"), QStringLiteral("<i>nested</i>")},
         {QStringLiteral("items"), QVariantList{1, 2.5, QStringLiteral("x")}},
     };
+    const auto person = [](const char *name, const char *city, int age) {
+        return QVariantHash{{QStringLiteral("name"), QString::fromLatin1(name)},
+                            {QStringLiteral("city"), QString::fromLatin1(city)},
+                            {QStringLiteral("age"), age}};
+    };
     Context c({
         {QStringLiteral("text"), QStringLiteral("<script>alert('x')</script> & more")},
         {QStringLiteral("empty"), QString()},
@@ -87,6 +92,9 @@ Context makeContext()
         {QStringLiteral("map"), nested},
         {QStringLiteral("ordered"), QVariantMap{{QStringLiteral("b"), 2}, {QStringLiteral("a"), 1}}},
         {QStringLiteral("nothing"), QVariant()},
+        // Records to sort and group.
+        {QStringLiteral("people"), QVariantList{person("Ann", "Oslo", 31), person("Bob", "Oslo", 25),
+                                                 person("Cy", "Rome", 40)}},
     });
     c.insert(QStringLiteral("object"), sampleObject());
     c.insert(QStringLiteral("null"), static_cast<QObject *>(nullptr));

@@ -22,7 +22,7 @@ QString inputText(const uint8_t *data, size_t size);
 Engine &engine(bool smartTrim);
 
 /// A fresh context holding markup strings, numbers, nested lists and maps,
-/// an object with properties and a null object.
+/// records to sort and group, an object with properties and a null object.
 Context makeContext();
 
 } // namespace Vorlin::Fuzz
