@@ -13,6 +13,39 @@ static bool isAsciiLetter(QChar c)
         || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
 }
 
+static bool isHtmlSpace(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n')
+        || c == QLatin1Char('\f') || c == QLatin1Char('\r');
+}
+
+// Where a character leaves the reading of a tag. A quote opens a value only
+// right after '='; elsewhere it is part of a name or an unquoted value.
+enum TagState { Plain, Equals, Unquoted, Double, Single, TagStateCount, Ended };
+
+static TagState step(TagState state, QChar c)
+{
+    const bool gt = c == QLatin1Char('>');
+    switch (state) {
+    case Plain:
+        return gt ? Ended : c == QLatin1Char('=') ? Equals : Plain;
+    case Equals:
+        if (gt)
+            return Ended;
+        if (isHtmlSpace(c) || c == QLatin1Char('='))
+            return Equals;
+        return c == QLatin1Char('"') ? Double : c == QLatin1Char('\'') ? Single : Unquoted;
+    case Unquoted:
+        return gt ? Ended : isHtmlSpace(c) ? Plain : Unquoted;
+    case Double:
+        return c == QLatin1Char('"') ? Plain : Double;
+    case Single:
+        return c == QLatin1Char('\'') ? Plain : Single;
+    default:
+        return Ended;
+    }
+}
+
 HtmlTag HtmlTag::parse(QStringView tag)
 {
     HtmlTag result;
@@ -28,7 +61,12 @@ HtmlTag HtmlTag::parse(QStringView tag)
            && tag.at(i) != QLatin1Char('>'))
         ++i;
     result.name = tag.mid(nameStart, i - nameStart).toString().toLower();
-    result.selfClosing = tag.endsWith(QLatin1String("/>"));
+    // A '/' before the '>' closes the tag unless it ends an unquoted value,
+    // as in <a href=/x/>.
+    TagState state = Plain;
+    for (qsizetype j = 1; j + 1 < tag.size(); ++j)
+        state = step(state, tag.at(j));
+    result.selfClosing = state == Plain && tag.endsWith(QLatin1String("/>"));
     return result;
 }
 
@@ -48,21 +86,12 @@ HtmlScanner::HtmlScanner(QStringView text) : m_text(text)
     findTagEnds();
 }
 
-static bool isHtmlSpace(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n')
-        || c == QLatin1Char('\f') || c == QLatin1Char('\r');
-}
-
-// Inside a tag a quote opens a value only right after '=': the state of
-// the tag decides what each character means. Walking backwards, the end a
-// tag reaches from each state at the next position is known, so one step
-// gives it for this position; the value for the state just after '<' is
-// that tag's end.
+// Walking backwards, where a tag ends from each state at the next position
+// is known, so one step gives it for this position; the value for the state
+// just after a '<' is that tag's end.
 void HtmlScanner::findTagEnds()
 {
-    enum State { Plain, Equals, Unquoted, Double, Single, StateCount };
-    qsizetype reach[StateCount] = {-1, -1, -1, -1, -1};
+    qsizetype reach[TagStateCount] = {-1, -1, -1, -1, -1};
     qsizetype nextGt = -1;
     for (qsizetype i = m_text.size() - 1; i >= 0; --i) {
         const QChar c = m_text.at(i);
@@ -71,23 +100,14 @@ void HtmlScanner::findTagEnds()
             const qsizetype gt = reach[Plain] >= 0 ? reach[Plain] : nextGt;
             m_tagEnds.append({i, gt < 0 ? -1 : gt + 1});
         }
-        const qsizetype from[StateCount] = {reach[Plain], reach[Equals], reach[Unquoted],
-                                            reach[Double], reach[Single]};
-        if (c == QLatin1Char('>')) {
+        if (c == QLatin1Char('>'))
             nextGt = i;
-            reach[Plain] = reach[Equals] = reach[Unquoted] = i;
-        } else if (c == QLatin1Char('=')) {
-            reach[Plain] = reach[Equals] = from[Equals];
-        } else if (isHtmlSpace(c)) {
-            reach[Unquoted] = from[Plain];
-        } else {
-            reach[Equals] = c == QLatin1Char('"') ? from[Double]
-                : c == QLatin1Char('\'') ? from[Single] : from[Unquoted];
+        qsizetype from[TagStateCount];
+        std::copy(std::begin(reach), std::end(reach), std::begin(from));
+        for (int state = Plain; state < TagStateCount; ++state) {
+            const TagState next = step(static_cast<TagState>(state), c);
+            reach[state] = next == Ended ? i : from[next];
         }
-        if (c == QLatin1Char('"'))
-            reach[Double] = from[Plain];
-        if (c == QLatin1Char('\''))
-            reach[Single] = from[Plain];
     }
     std::reverse(m_tagEnds.begin(), m_tagEnds.end());
 }

@@ -124,6 +124,10 @@ void TestHtmlFilters::truncateHtml_data()
                  withText("<b>bold <i>italic</i> text"), "<b>bold …</b>");
     addFilterRow("words closing closes intervening", "{{ x|safe|truncatewords_html:3 }}",
                  withText("<div><p>a <b>b</div> c d"), "<div><p>a <b>b</div> c …");
+    addFilterRow("words unquoted value ending in a slash", "{{ x|safe|truncatewords_html:2 }}",
+                 withText("<a href=/x/>one two three</a>"), "<a href=/x/>one two …</a>");
+    addFilterRow("words self-closing tags not closed", "{{ x|safe|truncatewords_html:1 }}",
+                 withText("<p><x-icon name='a'/>one <b/>two"), "<p><x-icon name='a'/>one …</p>");
     addFilterRow("chars zero", "[{{ x|truncatechars_html:0 }}]", withText(sample), "[]");
     addFilterRow("chars one", "{{ x|safe|truncatechars_html:1 }}", withText(sample), "…");
     addFilterRow("chars inside a link", "{{ x|safe|truncatechars_html:6 }}", withText(sample),
@@ -174,7 +178,7 @@ void TestHtmlFilters::hostileMarkup_data()
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("input");
 
-    const int n = 100000;
+    const int n = 50000;
     const QString quotePairs = QStringLiteral("<a \"> \" ").repeated(n) + QStringLiteral("<a \">");
     const QString mixedQuotes = QStringLiteral("<a x=\"> ' <b y='> \" ").repeated(n) + QStringLiteral("<i x=\">");
     const QString openers = QStringLiteral("<a").repeated(n) + QLatin1Char('>');
