@@ -29,8 +29,13 @@ QVariantList toSequence(const QVariant &value)
         const QString text = getSafeString(value).string();
         QVariantList characters;
         characters.reserve(text.size());
-        for (const QChar ch : text)
-            characters.append(QString(ch));
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            // A character outside the BMP is one element, not two halves.
+            const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size()
+                && text.at(i + 1).isLowSurrogate();
+            characters.append(text.mid(i, pair ? 2 : 1));
+            i += pair ? 1 : 0;
+        }
         return characters;
     }
     if (canView(value, QMetaType::fromType<QSequentialIterable>())) {

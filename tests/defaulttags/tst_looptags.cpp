@@ -67,6 +67,10 @@ void TestLoopTags::forTag_data()
            QStringLiteral("k,"));
     addRow("string gives its characters", each, {{"l", QStringLiteral("ab")}},
            QStringLiteral("a,b,"));
+    addRow("characters outside the BMP", each, {{"l", QString::fromUtf8("a\xF0\x9F\x98\x80" "b")}},
+           QString::fromUtf8("a,\xF0\x9F\x98\x80,b,"));
+    addRow("QList<QObject *>", QStringLiteral("{% for p in l %}{{ p.name }}{% endfor %}"),
+           {{"l", QVariant::fromValue(m_team->children())}}, QStringLiteral("AnnBoCyDi"));
     addRow("objects", QStringLiteral("{% for p in l %}{{ p.name }} {% endfor %}"), {{"l", m_people}},
            QStringLiteral("Ann Bo Cy Di "));
     addRow("children of an object", QStringLiteral("{% for p in team.children %}{{ p.name }}{% endfor %}"),
