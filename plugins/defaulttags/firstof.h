@@ -6,8 +6,9 @@
 namespace Vorlin
 {
 
-/// {% firstof a b "fallback" [as name] %}: writes the first true value,
-/// escaped like a variable; with "as name" stores it (or an empty string)
+/// {% firstof a b "fallback" [as name] %}: writes the first true value (true
+/// as the if tag judges it), escaped like a variable; quoted literals are
+/// safe and not escaped; with "as name" stores it (or an empty string)
 /// instead.
 class FirstOfNodeFactory : public AbstractNodeFactory
 {

@@ -9,7 +9,9 @@ namespace Vorlin
 {
 
 /// {% if cond %} ... {% elif cond %} ... {% else %} ... {% endif %}.
-/// Comparisons of values that have no order (a number and a string, say)
+/// A container is true when it holds anything, whatever its Qt type (a
+/// filled QStringList or QVariantMap too, not only QVariantList and
+/// QVariantHash). Comparisons of values that have no order (a number and a string, say)
 /// are false rather than errors; "in" looks into strings, sequences and the
 /// keys of associative containers; "is" holds for None against a missing
 /// value, for equal booleans and for the same object.

@@ -7,7 +7,8 @@ namespace Vorlin
 {
 
 /// {% now "format" [as name] %}: the current local date and time in the
-/// date-format characters of the date filter.
+/// date-format characters of the date filter, with English names. There are
+/// no named formats: an application has no settings to take them from.
 class NowNodeFactory : public AbstractNodeFactory
 {
     Q_OBJECT
