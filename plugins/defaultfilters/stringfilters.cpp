@@ -6,14 +6,9 @@
 namespace Vorlin
 {
 
-static QString text(const QVariant &value)
-{
-    return getSafeString(value);
-}
-
 static QVariant addslashes(const Filter &, const QVariant &input, const QVariant &, bool)
 {
-    SafeString value = getSafeString(input);
+    SafeString value = safeStringOf(input);
     value.string().replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
     value.string().replace(QLatin1Char('"'), QStringLiteral("\\\""));
     value.string().replace(QLatin1Char('\''), QStringLiteral("\\'"));
@@ -22,7 +17,7 @@ static QVariant addslashes(const Filter &, const QVariant &input, const QVariant
 
 static QVariant capfirst(const Filter &, const QVariant &input, const QVariant &, bool)
 {
-    QString value = text(input);
+    QString value = textOf(input);
     if (!value.isEmpty())
         value[0] = value.at(0).toUpper();
     return value;
@@ -45,7 +40,7 @@ static QVariant center(const Filter &, const QVariant &input, const QVariant &ar
     const std::optional<qsizetype> target = paddedWidth(argument);
     if (!target)
         return input;
-    const QString value = text(input);
+    const QString value = textOf(input);
     const qsizetype margin = *target - value.size();
     if (margin <= 0)
         return value;
@@ -59,7 +54,7 @@ static QVariant ljust(const Filter &, const QVariant &input, const QVariant &arg
     const std::optional<qsizetype> width = paddedWidth(argument);
     if (!width)
         return input;
-    return text(input).leftJustified(*width);
+    return textOf(input).leftJustified(*width);
 }
 
 static QVariant rjust(const Filter &, const QVariant &input, const QVariant &argument, bool)
@@ -67,13 +62,13 @@ static QVariant rjust(const Filter &, const QVariant &input, const QVariant &arg
     const std::optional<qsizetype> width = paddedWidth(argument);
     if (!width)
         return input;
-    return text(input).rightJustified(*width);
+    return textOf(input).rightJustified(*width);
 }
 
 static QVariant cut(const Filter &, const QVariant &input, const QVariant &argument, bool)
 {
-    SafeString value = getSafeString(input);
-    const QString removed = text(argument);
+    SafeString value = safeStringOf(input);
+    const QString removed = textOf(argument);
     const bool wasSafe = value.isSafe();
     value.string().remove(removed);
     // Cutting ';' could break an entity apart, so only that loses the mark.
@@ -84,12 +79,12 @@ static QVariant cut(const Filter &, const QVariant &input, const QVariant &argum
 
 static QVariant lower(const Filter &, const QVariant &input, const QVariant &, bool)
 {
-    return text(input).toLower();
+    return textOf(input).toLower();
 }
 
 static QVariant upper(const Filter &, const QVariant &input, const QVariant &, bool)
 {
-    return text(input).toUpper();
+    return textOf(input).toUpper();
 }
 
 static bool isCased(QChar c)
@@ -109,7 +104,7 @@ static bool isAsciiUpper(QChar c)
 
 static QVariant title(const Filter &, const QVariant &input, const QVariant &, bool)
 {
-    const QString value = text(input);
+    const QString value = textOf(input);
     QString titled;
     titled.reserve(value.size());
     bool inWord = false;
@@ -145,7 +140,7 @@ static QVariant title(const Filter &, const QVariant &input, const QVariant &, b
 static QVariant phone2numeric(const Filter &, const QVariant &input, const QVariant &, bool)
 {
     static const char keypad[] = "22233344455566677778889999";
-    QString value = text(input).toLower();
+    QString value = textOf(input).toLower();
     for (QChar &c : value) {
         if (isAsciiLower(c))
             c = QLatin1Char(keypad[c.unicode() - 'a']);
@@ -161,7 +156,7 @@ static bool isSlugEdge(QChar c)
 static QVariant slugify(const Filter &, const QVariant &input, const QVariant &, bool)
 {
     // Letters lose their accents; whatever is still not ASCII goes.
-    const QString decomposed = text(input).normalized(QString::NormalizationForm_KD).toLower();
+    const QString decomposed = textOf(input).normalized(QString::NormalizationForm_KD).toLower();
     QString slug;
     slug.reserve(decomposed.size());
     for (const QChar c : decomposed) {
@@ -190,7 +185,7 @@ static QVariant truncatechars(const Filter &, const QVariant &input, const QVari
         return input;
     if (*length <= 0)
         return QString();
-    const QString value = text(input).normalized(QString::NormalizationForm_C);
+    const QString value = textOf(input).normalized(QString::NormalizationForm_C);
     const QString ellipsis(QChar(0x2026));
     // Characters count by code point; combining marks ride on their base.
     qlonglong count = 0;
@@ -220,7 +215,7 @@ static QVariant truncatewords(const Filter &, const QVariant &input, const QVari
         return input;
     if (*length <= 0)
         return QString();
-    QStringList words = splitWords(text(input));
+    QStringList words = splitWords(textOf(input));
     if (words.size() <= *length)
         return words.join(QLatin1Char(' '));
     words.resize(static_cast<qsizetype>(*length));
@@ -233,7 +228,7 @@ static QVariant truncatewords(const Filter &, const QVariant &input, const QVari
 
 static QVariant wordcount(const Filter &, const QVariant &input, const QVariant &, bool)
 {
-    return splitWords(text(input)).size();
+    return splitWords(textOf(input)).size();
 }
 
 static bool isLineBreak(QChar character)
@@ -269,7 +264,7 @@ static QVariant wordwrap(const Filter &, const QVariant &input, const QVariant &
         return input;
     const qsizetype width = clampedWidth(*requested);
     QString result;
-    const QStringList lines = linesWithBreaks(text(input));
+    const QStringList lines = linesWithBreaks(textOf(input));
     for (const QString &line : lines) {
         // The line break takes no room on the line it ends.
         qsizetype end = line.size();
