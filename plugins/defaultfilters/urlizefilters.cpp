@@ -89,7 +89,23 @@ QString requoted(const QString &text)
     return percentEncode(QString::fromUtf8(decoded), QByteArrayLiteral(":/?#[]@!$&'()*+,;=~"));
 }
 
-// The URL to link to: the host in its ASCII form, the rest quoted.
+// The authority of a URL with its host name in ASCII form; user and port
+// around it stay as they are.
+QString asciiAuthority(const QString &authority)
+{
+    const qsizetype hostStart = authority.lastIndexOf(QLatin1Char('@')) + 1;
+    qsizetype hostEnd = authority.size();
+    const qsizetype colon = authority.lastIndexOf(QLatin1Char(':'));
+    if (colon >= hostStart && !authority.mid(hostStart).startsWith(QLatin1Char('[')))
+        hostEnd = colon;
+    const QString host = authority.mid(hostStart, hostEnd - hostStart);
+    const QByteArray ace = QUrl::toAce(host);
+    const QString asciiHost = ace.isEmpty() ? requoted(host) : QString::fromLatin1(ace);
+    return authority.left(hostStart) + asciiHost + authority.mid(hostEnd);
+}
+
+// The URL to link to: the scheme in lower case, the host in its ASCII
+// form, the rest quoted.
 QString linkTarget(const QString &url)
 {
     const qsizetype schemeEnd = url.indexOf(QLatin1String("://"));
@@ -99,11 +115,8 @@ QString linkTarget(const QString &url)
     qsizetype hostEnd = hostStart;
     while (hostEnd < url.size() && !QStringLiteral("/?#").contains(url.at(hostEnd)))
         ++hostEnd;
-    QString host = url.mid(hostStart, hostEnd - hostStart);
-    const QByteArray ace = QUrl::toAce(host);
-    if (!ace.isEmpty())
-        host = QString::fromLatin1(ace);
-    return url.left(schemeEnd).toLower() + QLatin1String("://") + host + requoted(url.mid(hostEnd));
+    return url.left(schemeEnd).toLower() + QLatin1String("://")
+        + asciiAuthority(url.mid(hostStart, hostEnd - hostStart)) + requoted(url.mid(hostEnd));
 }
 
 bool isPlainUrl(const QString &word)

@@ -42,6 +42,8 @@ void TestUrlizeFilters::links_data()
                  "a@b @c.com d@.com e@f@g.com");
     addFilterRow("IDN host", "{{ x|urlize }}", withText("http://übungen.de/x"),
                  "<a href=\"http://xn--bungen-2ya.de/x\" rel=\"nofollow\">http://übungen.de/x</a>");
+    addFilterRow("IDN host with user and port", "{{ x|urlize }}", withText("http://me@übungen.de:8080/x"),
+                 "<a href=\"http://me@xn--bungen-2ya.de:8080/x\" rel=\"nofollow\">http://me@übungen.de:8080/x</a>");
     addFilterRow("IDN email", "{{ x|urlize }}", withText("me@bücher.de"),
                  "<a href=\"mailto:me@xn--bcher-kva.de\">me@bücher.de</a>");
     addFilterRow("path quoted", "{{ x|urlize }}", withText("http://example.com/a b"),
