@@ -35,15 +35,23 @@ QVariant propertyValue(const QMetaProperty &metaProperty, const QVariant &value)
     return value;
 }
 
+// Meta-object names are C strings, so a name holding a NUL is none of them;
+// handed to a char * lookup it would be cut short and match a shorter name.
+bool fitsCString(const QByteArray &name)
+{
+    return !name.contains('\0');
+}
+
 // An enumeration by its name (the whole enumeration) or one of its keys.
 QVariant lookupEnumerator(const QMetaObject *metaObject, const QString &property)
 {
     const QByteArray key = property.toLatin1();
+    const bool keyFits = fitsCString(key);
     for (int i = 0; i < metaObject->enumeratorCount(); ++i) {
         const QMetaEnum enumerator = metaObject->enumerator(i);
         if (QLatin1String(enumerator.name()) == property)
             return enumVariable(enumerator, -1);
-        const int value = enumerator.keyToValue(key.constData());
+        const int value = keyFits ? enumerator.keyToValue(key.constData()) : -1;
         if (value >= 0)
             return enumVariable(enumerator, value);
     }
@@ -84,7 +92,7 @@ QVariant lookupObject(const QVariant &object, const QString &property)
     if (enumerator.isValid())
         return enumerator;
 
-    return target->property(name.constData());
+    return fitsCString(name) ? target->property(name.constData()) : QVariant();
 }
 
 // Qt also views text as a sequence of characters; for templates a string is
@@ -152,7 +160,8 @@ bool isGadget(const QVariant &object)
 std::optional<QVariant> lookupGadget(const QVariant &object, const QString &property)
 {
     const QMetaObject *metaObject = object.metaType().metaObject();
-    const int index = metaObject->indexOfProperty(property.toUtf8().constData());
+    const QByteArray name = property.toUtf8();
+    const int index = fitsCString(name) ? metaObject->indexOfProperty(name.constData()) : -1;
     if (index >= 0) {
         const QMetaProperty metaProperty = metaObject->property(index);
         return propertyValue(metaProperty, metaProperty.readOnGadget(object.constData()));

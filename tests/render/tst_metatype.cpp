@@ -137,6 +137,10 @@ void TestMetaType::objectLookup_data()
         QTest::newRow(held + "enumeration key") << asQObject << u"Green"_s << enumValue("Colour", 1);
         QTest::newRow(held + "key with value 0") << asQObject << u"Red"_s << enumValue("Colour", 0);
         QTest::newRow(held + "key of the second enumeration") << asQObject << u"Large"_s << enumValue("Size", 10);
+        // Meta-object names end at the first NUL; a longer name is another name.
+        QTest::newRow(held + "property name then NUL") << asQObject << u"count\0"_s << QVariant();
+        QTest::newRow(held + "dynamic property name then NUL") << asQObject << u"shade\0x"_s << QVariant();
+        QTest::newRow(held + "enumeration key then NUL") << asQObject << u"Green\0x"_s << QVariant();
     }
 }
 
@@ -271,6 +275,8 @@ void TestMetaType::gadgetLookup_data()
     QTest::newRow("enum property") << u"kind"_s << QVariant::fromValue(MetaEnumVariable(kind, 1));
     QTest::newRow("enumeration name") << u"Kind"_s << QVariant::fromValue(MetaEnumVariable(kind, -1));
     QTest::newRow("enumeration key") << u"Round"_s << QVariant::fromValue(MetaEnumVariable(kind, 0));
+    QTest::newRow("property name then NUL") << u"corners\0"_s << QVariant();
+    QTest::newRow("enumeration key then NUL") << u"Round\0x"_s << QVariant();
 }
 
 void TestMetaType::gadgetLookup()
@@ -278,6 +284,8 @@ void TestMetaType::gadgetLookup()
     QFETCH(QString, property);
     QFETCH(QVariant, expected);
 
+    if (!expected.isValid())
+        QTest::ignoreMessage(QtWarningMsg, "Don't know how to handle metatype Shape");
     const QVariant result = MetaType::lookup(QVariant::fromValue(Shape()), property);
     QCOMPARE(result.metaType(), expected.metaType());
     QCOMPARE(result, expected);
