@@ -86,8 +86,10 @@ OutputStream &OutputStream::operator<<(const SafeString &input)
 
 OutputStream &OutputStream::operator<<(QTextStream *stream)
 {
+    // The source is read to its end even when there is no target to write to.
+    const QString remainder = stream->readAll();
     if (m_stream)
-        *m_stream << stream->readAll();
+        *m_stream << remainder;
     return *this;
 }
 

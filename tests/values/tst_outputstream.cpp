@@ -156,6 +156,8 @@ void TestOutputStream::noTargetDropsEverything()
     QCOMPARE(&(stream << QStringLiteral("a")), &stream);
     QCOMPARE(&(stream << flagged(QStringLiteral("<"), false, true)), &stream);
     QCOMPARE(&(stream << &source), &stream);
+    // The remainder is taken from the source all the same, only dropped.
+    QVERIFY(source.atEnd());
     QCOMPARE(stream.conditionalEscape(SafeString(QStringLiteral("<"))), QStringLiteral("&lt;"));
 }
 
