@@ -17,10 +17,11 @@ static QVariant addslashes(const Filter &, const QVariant &input, const QVariant
 
 static QVariant capfirst(const Filter &, const QVariant &input, const QVariant &, bool)
 {
-    QString value = textOf(input);
-    if (!value.isEmpty())
-        value[0] = value.at(0).toUpper();
-    return value;
+    const QString value = textOf(input);
+    // The first character may need two code units ("𐐨") or become two
+    // letters ("ß").
+    const qsizetype first = value.size() > 1 && value.at(0).isHighSurrogate() ? 2 : 1;
+    return value.left(first).toUpper() + value.mid(first);
 }
 
 // Padding past this many characters serves no layout, only an attempt to

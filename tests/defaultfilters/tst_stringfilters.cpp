@@ -62,6 +62,8 @@ void TestStringFilters::caseChanges_data()
     addFilterColumns();
     addFilterRow("capfirst", "{{ 'hello world'|capfirst }}", {}, "Hello world");
     addFilterRow("capfirst non-ASCII", "{{ x|capfirst }}", withText("élan"), "Élan");
+    addFilterRow("capfirst growing letter", "{{ x|capfirst }}", withText("ßa"), "SSa");
+    addFilterRow("capfirst outside the BMP", "{{ x|capfirst }}", withText("𐐨x"), "𐐀x");
     addFilterRow("capfirst empty", "[{{ ''|capfirst }}]", {}, "[]");
     addFilterRow("capfirst escapes", "{{ x|capfirst }}", withText("<b>"), "&lt;b&gt;", "<b>");
     addFilterRow("capfirst keeps safe", "{{ x|safe|capfirst }}", withText("x<b>"), "X<b>");
