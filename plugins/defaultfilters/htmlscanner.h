@@ -34,8 +34,8 @@ struct HtmlTag {
 
 /// Cuts text into markup tokens in one forward pass. Malformed markup is
 /// text: a '<' that opens no tag, a tag or comment that never ends. Quoted
-/// attribute values may hold '>'; a quote that is never closed gives way to
-/// the first '>' after the tag start. Where each tag ends is worked out for
+/// attribute values (a quote right after '=') may hold '>'; a quote that is
+/// never closed gives way to the first '>' after the tag start. Where each tag ends is worked out for
 /// all tags at once, in one backward pass, so scanning is linear in the
 /// length of the text however the quotes fall.
 class HtmlScanner
