@@ -104,9 +104,21 @@ bool isSequence(const QVariant &object)
             && object.canConvert<QVariantList>();
 }
 
+// The value to iterate: the value itself when Qt can view it as a container,
+// otherwise its conversion (a type with a converter to a list or hash only
+// would show up empty).
+template<typename Iterable, typename Container>
+QVariant iterableForm(const QVariant &object)
+{
+    if (QMetaType::canView(object.metaType(), QMetaType::fromType<Iterable>()))
+        return object;
+    return QVariant::fromValue(object.value<Container>());
+}
+
 QVariant lookupSequence(const QVariant &object, const QString &property)
 {
-    const QSequentialIterable iterable = object.value<QSequentialIterable>();
+    const QVariant sequence = iterableForm<QSequentialIterable, QVariantList>(object);
+    const QSequentialIterable iterable = sequence.value<QSequentialIterable>();
     const qsizetype size = iterable.size();
 
     if (property == QLatin1String("size") || property == QLatin1String("count"))
@@ -121,7 +133,8 @@ QVariant lookupSequence(const QVariant &object, const QString &property)
 
 QVariant lookupAssociative(const QVariant &object, const QString &property)
 {
-    const QAssociativeIterable iterable = object.value<QAssociativeIterable>();
+    const QVariant container = iterableForm<QAssociativeIterable, QVariantHash>(object);
+    const QAssociativeIterable iterable = container.value<QAssociativeIterable>();
 
     const auto found = iterable.find(QVariant(property));
     if (found != iterable.end())

@@ -52,6 +52,17 @@ public:
 };
 Q_DECLARE_METATYPE(Shape)
 
+// Value types that are no containers but convert to one.
+struct Bag {
+    QVariantList items;
+};
+Q_DECLARE_METATYPE(Bag)
+
+struct Ledger {
+    QVariantHash entries;
+};
+Q_DECLARE_METATYPE(Ledger)
+
 struct Temperature {
     double celsius = 0;
 };
@@ -87,6 +98,8 @@ class TestMetaType : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
+
     void objectLookup_data();
     void objectLookup();
     void objectChildren();
@@ -116,6 +129,12 @@ private Q_SLOTS:
     void stringMethodMarks_data();
     void stringMethodMarks();
 };
+
+void TestMetaType::initTestCase()
+{
+    QMetaType::registerConverter<Bag, QVariantList>([](const Bag &bag) { return bag.items; });
+    QMetaType::registerConverter<Ledger, QVariantHash>([](const Ledger &ledger) { return ledger.entries; });
+}
 
 void TestMetaType::objectLookup_data()
 {
@@ -318,6 +337,10 @@ void TestMetaType::sequenceLookup_data()
     const QVariant numbers = QVariant::fromValue(QList<int>{4, 5});
     QTest::newRow("int list count") << numbers << u"count"_s << QVariant(2);
     QTest::newRow("int list element") << numbers << u"1"_s << QVariant(5);
+
+    const QVariant bag = QVariant::fromValue(Bag{{u"x"_s, u"y"_s}});
+    QTest::newRow("converted to a list: size") << bag << u"size"_s << QVariant(2);
+    QTest::newRow("converted to a list: element") << bag << u"1"_s << QVariant(u"y"_s);
 }
 
 void TestMetaType::sequenceLookup()
@@ -356,6 +379,12 @@ void TestMetaType::associativeLookup_data()
             << QVariant(QVariantMap{{u"items"_s, u"mine"_s}}) << u"items"_s << QVariant(u"mine"_s);
     QTest::newRow("empty map size") << QVariant(QVariantMap()) << u"size"_s << QVariant(0);
     QTest::newRow("empty map keys") << QVariant(QVariantMap()) << u"keys"_s << QVariant(QVariantList());
+
+    const QVariant ledger = QVariant::fromValue(Ledger{{{u"a"_s, 1}}});
+    QTest::newRow("converted to a hash: key") << ledger << u"a"_s << QVariant(1);
+    QTest::newRow("converted to a hash: count") << ledger << u"count"_s << QVariant(1);
+    QTest::newRow("converted to a hash: keys") << ledger << u"keys"_s << QVariant(QVariantList{u"a"_s});
+    QTest::newRow("converted to a hash: other name") << ledger << u"b"_s << QVariant();
 }
 
 void TestMetaType::associativeLookup()
