@@ -136,8 +136,29 @@ private:
         return info ? info->bindingPower : 0;
     }
 
+    // Parsing, rendering and freeing recurse once per level of the tree, so
+    // its depth is bounded, whether it grows by recursion ('not not ...')
+    // or by a long chain of operators.
+    static constexpr int maxDepth = 500;
+
+    static void checkDepth(int depth)
+    {
+        if (depth > maxDepth) {
+            throw Exception(ErrSyntax,
+                            QStringLiteral("'if' tag: the condition nests deeper than %1 levels")
+                                .arg(maxDepth));
+        }
+    }
+
+    static void setDepth(IfExpression *node, int childDepth)
+    {
+        node->m_depth = childDepth + 1;
+        checkDepth(node->m_depth);
+    }
+
     QSharedPointer<IfExpression> expression(int rightBindingPower)
     {
+        checkDepth(m_recursion++);
         QSharedPointer<IfExpression> left = prefix();
         while (rightBindingPower < bindingPowerOfNext()) {
             const OperatorInfo *info = findOperator(m_tokens.at(m_position++));
@@ -149,8 +170,10 @@ private:
             node->m_operator = info->op;
             node->m_first = left;
             node->m_second = expression(info->bindingPower);
+            setDepth(node.data(), qMax(left->m_depth, node->m_second->m_depth));
             left = node;
         }
+        --m_recursion;
         return left;
     }
 
@@ -165,14 +188,9 @@ private:
                 throw Exception(ErrSyntax,
                                 QStringLiteral("'if' tag: '%1' needs a value before it").arg(token));
             }
-            // Each 'not' recurses once while parsing, rendering and freeing.
-            if (++m_notDepth > maxNotDepth) {
-                throw Exception(ErrSyntax,
-                                QStringLiteral("'if' tag: more than %1 'not' in a row").arg(maxNotDepth));
-            }
             node->m_operator = IfExpression::Not;
             node->m_first = expression(info->bindingPower);
-            --m_notDepth;
+            setDepth(node.data(), node->m_first->m_depth);
             return node;
         }
         if (token == QLatin1String("None")) {
@@ -186,12 +204,10 @@ private:
         return node;
     }
 
-    static constexpr int maxNotDepth = 500;
-
     Parser *const m_parser;
     QStringList m_tokens;
     qsizetype m_position = 0;
-    int m_notDepth = 0;
+    int m_recursion = 0;
 };
 
 QSharedPointer<IfExpression> IfExpression::compile(const QStringList &arguments, Parser *p)

@@ -54,6 +54,8 @@ private:
     bool m_isLiteral = false;
     QSharedPointer<IfExpression> m_first;
     QSharedPointer<IfExpression> m_second;
+    // Operator levels below and including this one.
+    int m_depth = 0;
 };
 
 } // namespace Vorlin

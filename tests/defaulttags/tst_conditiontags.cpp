@@ -100,6 +100,12 @@ void TestConditionTags::ifTag_data()
     addErrorRow("unknown filter in elif",
                 QStringLiteral("{% if a %}{% elif b|nosuchfilter %}{% endif %}"), ErrUnknownFilter,
                 QStringLiteral("'if' tag: Unknown filter: nosuchfilter"));
+    // Hostile input must end in an error, not in a stack overflow.
+    addErrorRow("deeply nested not", QStringLiteral("{% if %1a %}y{% endif %}").arg(QStringLiteral("not ").repeated(100000)),
+                ErrSyntax, QStringLiteral("'if' tag: the condition nests deeper than"));
+    addErrorRow("long chain of operators",
+                QStringLiteral("{% if %1a %}y{% endif %}").arg(QStringLiteral("a or not b == not ").repeated(30000)),
+                ErrSyntax, QStringLiteral("'if' tag: the condition nests deeper than"));
     addErrorRow("line and template", QStringLiteral("x\n\n{% if %}{% endif %}"), ErrSyntax,
                 QStringLiteral("requires a condition, line 2, tagtest"));
 }
@@ -123,7 +129,7 @@ void TestConditionTags::ifOperators_data()
            + QStringLiteral("a %}y{% else %}n{% endif %}"), ab, QStringLiteral("y"));
     addErrorRow("501 not", QStringLiteral("{% if ") + QStringLiteral("not ").repeated(501)
                 + QStringLiteral("a %}{% endif %}"), ErrSyntax,
-                QStringLiteral("'if' tag: more than 500 'not' in a row"));
+                QStringLiteral("'if' tag: the condition nests deeper than 500 levels"));
 
     // No parentheses: and binds tighter than or, not tighter than and,
     // comparisons tighter than not.
