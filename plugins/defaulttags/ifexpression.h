@@ -38,7 +38,8 @@ public:
     /// Compiles the arguments of an if or elif tag, split as the tag's
     /// factory splits them. Operators bind, loosest first: or; and; not;
     /// in, not in; is, is not, ==, !=, <, >, <=, >=. There are no
-    /// parentheses. "None", "True" and "False" are literals.
+    /// parentheses. "None", "True" and "False" are literals. A condition
+    /// may be at most 500 operators deep, counted along its longest chain.
     static QSharedPointer<IfExpression> compile(const QStringList &arguments, Parser *p);
 
     bool isTrue(Context *c) const;
