@@ -3,6 +3,7 @@
 #include <vorlin/context.h>
 #include <vorlin/engine.h>
 #include <vorlin/exception.h>
+#include <vorlin/filter.h>
 #include <vorlin/node.h>
 #include <vorlin/outputstream.h>
 #include <vorlin/taglibraryinterface.h>

@@ -7,6 +7,8 @@
 #include <vorlin/parser.h>
 #include <vorlin/template.h>
 
+#include <memory>
+
 using namespace Vorlin;
 
 // Outside the anonymous namespace, so its class name reads plainly in errors.
@@ -48,14 +50,15 @@ class OuterFactory : public AbstractNodeFactory
 public:
     Node *createNode(const QString &, Parser *p) const override
     {
-        auto *node = new OuterNode;
-        node->first = p->parse(node, QStringList{QStringLiteral("endouter"), QStringLiteral("midouter")});
+        // Held until returned: a failing body leaves the node to us.
+        auto node = std::make_unique<OuterNode>();
+        node->first = p->parse(node.get(), QStringList{QStringLiteral("endouter"), QStringLiteral("midouter")});
         if (p->takeNextToken().content == QLatin1String("midouter")) {
             node->hasSecond = true;
-            node->second = p->parse(node, QStringLiteral("endouter"));
+            node->second = p->parse(node.get(), QStringLiteral("endouter"));
             p->removeNextToken();
         }
-        return node;
+        return node.release();
     }
 };
 
