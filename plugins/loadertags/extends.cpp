@@ -47,10 +47,7 @@ public:
             QStringList names;
             for (const Compiling &outer : std::as_const(compiling))
                 names.append(outer.name);
-            throw Exception(ErrSyntax,
-                            QStringLiteral("Templates nested more than %1 levels deep: %2")
-                                .arg(NestingGuard::maxDepth)
-                                .arg(chainText(names + QStringList{entry.name, parentName})));
+            throw nestedTooDeep(names + QStringList{entry.name, parentName});
         }
         compiling.append(entry);
     }

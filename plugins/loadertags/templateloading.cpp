@@ -62,6 +62,14 @@ Exception inheritanceCycle(const QStringList &names)
                      QStringLiteral("Circular template inheritance: %1").arg(chainText(names)));
 }
 
+Exception nestedTooDeep(const QStringList &names)
+{
+    return Exception(ErrSyntax,
+                     QStringLiteral("Templates nested more than %1 levels deep: %2")
+                         .arg(NestingGuard::maxDepth)
+                         .arg(chainText(names)));
+}
+
 Template loadTemplate(const TemplateImpl *from, const QString &name, const QString &site)
 {
     const Engine *engine = from ? from->engine() : nullptr;
@@ -107,10 +115,7 @@ NestingGuard::NestingGuard(const TemplateImpl *from, const TemplateImpl *to)
     if (nesting.entered.size() >= maxDepth) {
         const QStringList chain
             = QStringList{nesting.origin} + nesting.entered + QStringList{templateName(to)};
-        throw Exception(ErrSyntax,
-                        QStringLiteral("Templates nested more than %1 levels deep: %2")
-                            .arg(maxDepth)
-                            .arg(chainText(loopOf(chain))));
+        throw nestedTooDeep(loopOf(chain));
     }
     nesting.entered.append(templateName(to));
 }

@@ -47,6 +47,9 @@ QString chainText(const QStringList &names);
 /// The error of a template that extends itself through @p names.
 Exception inheritanceCycle(const QStringList &names);
 
+/// The error of templates nested past NestingGuard::maxDepth through @p names.
+Exception nestedTooDeep(const QStringList &names);
+
 } // namespace Vorlin
 
 #endif
