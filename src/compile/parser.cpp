@@ -104,25 +104,20 @@ QString ParserPrivate::locate(const QString &message, int line) const
     return QStringLiteral("%1, line %2, %3").arg(message).arg(line).arg(templateName());
 }
 
-void ParserPrivate::throwLocated(int code, const QString &message)
+void ParserPrivate::rethrowLocated(const Exception &caught, int line) const
 {
-    m_lastLocatedMessage = message;
-    throw Exception(code, message);
-}
-
-void ParserPrivate::rethrowLocated(const Exception &caught, int line)
-{
-    // Errors from nested bodies already carry the innermost tag's line.
-    if (caught.message() == m_lastLocatedMessage)
+    if (caught.message() == m_depthErrorMessage)
         throw caught;
-    throwLocated(caught.code(), locate(caught.message(), line));
+    throw Exception(caught.code(), locate(caught.message(), line));
 }
 
 NodeList ParserPrivate::parse(QObject *parent, const QStringList &stopAt)
 {
-    if (m_depth > maxNestingDepth)
-        throwLocated(ErrSyntax, locate(QStringLiteral("Tags nested deeper than %1 levels").arg(maxNestingDepth),
-                                       m_lastLine));
+    if (m_depth > maxNestingDepth) {
+        m_depthErrorMessage =
+            locate(QStringLiteral("Tags nested deeper than %1 levels").arg(maxNestingDepth), m_lastLine);
+        throw Exception(ErrSyntax, m_depthErrorMessage);
+    }
     const DepthGuard guard(m_depth);
 
     NodeList list;
@@ -152,7 +147,7 @@ NodeList ParserPrivate::parse(QObject *parent, const QStringList &stopAt)
 
     if (!stopAt.isEmpty())
         throw Exception(ErrUnclosedBlockTag, QStringLiteral("Unclosed tag in template %1. Expected one of: (%2)")
-                                                 .arg(templateName(), stopAt.join(QLatin1Char(' '))));
+                                                  .arg(templateName(), stopAt.join(QLatin1Char(' '))));
     return list;
 }
 
@@ -169,10 +164,10 @@ Node *ParserPrivate::nodeForVariableToken(const Token &token, QObject *parent)
     Q_Q(Parser);
     if (token.content.isEmpty()) {
         const QString following = m_tokenList.isEmpty() ? QString() : m_tokenList.takeFirst().content.left(20);
-        throwLocated(ErrEmptyVariable, QStringLiteral("Empty variable before \"%1\", line %2, %3")
-                                           .arg(following)
-                                           .arg(token.line)
-                                           .arg(templateName()));
+        throw Exception(ErrEmptyVariable, QStringLiteral("Empty variable before \"%1\", line %2, %3")
+                                            .arg(following)
+                                            .arg(token.line)
+                                            .arg(templateName()));
     }
     try {
         const FilterExpression expression(token.content, q);
@@ -186,10 +181,10 @@ Node *ParserPrivate::nodeForBlockToken(const Token &token, const QString &tagNam
 {
     Q_Q(Parser);
     if (tagName.isEmpty())
-        throwLocated(ErrEmptyBlockTag, QStringLiteral("Empty block tag before \"%1\", line %2, %3")
-                                           .arg(token.content.left(20))
-                                           .arg(token.line)
-                                           .arg(templateName()));
+        throw Exception(ErrEmptyBlockTag, QStringLiteral("Empty block tag before \"%1\", line %2, %3")
+                                            .arg(token.content.left(20))
+                                            .arg(token.line)
+                                            .arg(templateName()));
 
     const AbstractNodeFactory *factory = m_nodeFactories.value(tagName);
     if (!factory)
@@ -202,10 +197,10 @@ Node *ParserPrivate::nodeForBlockToken(const Token &token, const QString &tagNam
         rethrowLocated(e, token.line);
     }
     if (!node)
-        throwLocated(ErrEmptyBlockTag, QStringLiteral("Failed to get node from %1, line %2, %3")
-                                           .arg(tagName)
-                                           .arg(token.line)
-                                           .arg(templateName()));
+        throw Exception(ErrEmptyBlockTag, QStringLiteral("Failed to get node from %1, line %2, %3")
+                                            .arg(tagName)
+                                            .arg(token.line)
+                                            .arg(templateName()));
     return node;
 }
 
@@ -308,8 +303,8 @@ void Parser::invalidBlockTag(const Token &token, const QString &command, const Q
 {
     if (!stopAt.isEmpty())
         throw Exception(ErrInvalidBlockTag, QStringLiteral("Invalid block tag on line %1: '%2', expected '%3'")
-                                                .arg(token.line)
-                                                .arg(command, stopAt.join(QStringLiteral("', '"))));
+                                                 .arg(token.line)
+                                                 .arg(command, stopAt.join(QStringLiteral("', '"))));
     throw Exception(ErrInvalidBlockTag,
                     QStringLiteral("Invalid block tag on line %1: '%2''. Did you forget to register or load this tag?")
                         .arg(token.line)

@@ -43,10 +43,9 @@ public:
 
     /// The message followed by the line and the template's name.
     QString locate(const QString &message, int line) const;
-    /// Throws a message that already names line and template, remembering
-    /// it so that enclosing tags do not add theirs.
-    [[noreturn]] void throwLocated(int code, const QString &message);
-    [[noreturn]] void rethrowLocated(const Exception &caught, int line);
+    /// Throws the caught error on with the token's line and the template's
+    /// name added; every enclosing tag adds its own.
+    [[noreturn]] void rethrowLocated(const Exception &caught, int line) const;
 
     Q_DECLARE_PUBLIC(Parser)
     Parser *const q_ptr;
@@ -59,7 +58,9 @@ public:
     QList<AbstractNodeFactory *> m_retiredFactories;
     int m_depth = 0;
     int m_lastLine = 0;
-    QString m_lastLocatedMessage;
+    /// Climbs out through all the enclosing tags unchanged, instead of
+    /// growing by one location per level.
+    QString m_depthErrorMessage;
 };
 
 } // namespace Vorlin

@@ -286,9 +286,11 @@ void TestParser::brokenTemplates_data()
     QTest::newRow("unknown tag in a body")
         << QStringLiteral("{% outer %}\n{% nosuchtag %}{% endouter %}") << int(ErrInvalidBlockTag)
         << QStringLiteral("Invalid block tag on line 1: 'nosuchtag', expected 'endouter', 'midouter', line 0, broken");
-    QTest::newRow("error two bodies deep is located once")
+    // Each enclosing tag adds its own line.
+    QTest::newRow("error two bodies deep")
         << QStringLiteral("{% outer %}\n{% outer %}\n{% nosuchtag %}") << int(ErrInvalidBlockTag)
-        << QStringLiteral("Invalid block tag on line 2: 'nosuchtag', expected 'endouter', 'midouter', line 1, broken");
+        << QStringLiteral("Invalid block tag on line 2: 'nosuchtag', expected 'endouter', 'midouter', line 1, broken, "
+                          "line 0, broken");
     QTest::newRow("unclosed body") << QStringLiteral("{% outer %}abc") << int(ErrUnclosedBlockTag)
                                    << QStringLiteral("Unclosed tag in template broken. Expected one of: (endouter midouter), line 0, broken");
     QTest::newRow("unclosed skip") << QStringLiteral("\n{% skip %}{% endskip x %}") << int(ErrUnclosedBlockTag)
@@ -303,11 +305,14 @@ void TestParser::brokenTemplates_data()
                                              << QStringLiteral("Failed to get node from nosuchnode, line 2, broken");
     QTest::newRow("factory returns no node in a body")
         << QStringLiteral("{% outer %}\n{% nosuchnode %}{% endouter %}") << int(ErrEmptyBlockTag)
-        << QStringLiteral("Failed to get node from nosuchnode, line 1, broken");
+        << QStringLiteral("Failed to get node from nosuchnode, line 1, broken, line 0, broken");
     QTest::newRow("factory throws") << QStringLiteral("x\n{% throwing a b %}") << int(ErrSyntax)
                                     << QStringLiteral("Refused: throwing a b, line 1, broken");
     QTest::newRow("unknown filter in variable") << QStringLiteral("{{ name|nosuchfilter }}") << int(ErrUnknownFilter)
                                                 << QStringLiteral("Unknown filter: nosuchfilter, line 0, broken");
+    QTest::newRow("unknown filter in a body")
+        << QStringLiteral("{% outer %}\n{{ v|nosuchfilter }}{% endouter %}") << int(ErrUnknownFilter)
+        << QStringLiteral("Unknown filter: nosuchfilter, line 1, broken, line 0, broken");
     QTest::newRow("unknown filter in tag argument")
         << QStringLiteral("{% echo a b|nosuchfilter %}") << int(ErrUnknownFilter)
         << QStringLiteral("Unknown filter: nosuchfilter, line 0, broken");
