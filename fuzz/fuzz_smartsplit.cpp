@@ -10,7 +10,7 @@ namespace
 class SplitOnly : public Vorlin::AbstractNodeFactory
 {
 public:
-    Vorlin::Node *createNode(const QString &, Vorlin::Parser *) const override { return nullptr; }
+    Vorlin::Node *createNode(const QString &, Vorlin::Parser *) override { return nullptr; }
 };
 
 } // namespace

@@ -31,7 +31,7 @@ public:
     virtual void render(OutputStream *stream, Context *c) const = 0;
 
     /// A node that must come before every non-text node of its list.
-    virtual bool mustLead() const;
+    virtual bool mustLead();
 
 protected:
     /// Writes a value the way a variable tag writes it, escaping as the
@@ -103,7 +103,7 @@ public:
     ~AbstractNodeFactory() override;
 
     /// @p tagContent is the whole tag (name and arguments), trimmed.
-    virtual Node *createNode(const QString &tagContent, Parser *p) const = 0;
+    virtual Node *createNode(const QString &tagContent, Parser *p) = 0;
 
     /// Called with the template's engine before the factory is used.
     virtual void attachEngine(Engine *engine);

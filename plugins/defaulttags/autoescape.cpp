@@ -11,7 +11,7 @@
 namespace Vorlin
 {
 
-Node *AutoescapeNodeFactory::createNode(const QString &tagContent, Parser *p) const
+Node *AutoescapeNodeFactory::createNode(const QString &tagContent, Parser *p)
 {
     const QStringList parts = smartSplit(tagContent);
     if (parts.size() != 2

@@ -8,7 +8,7 @@
 namespace Vorlin
 {
 
-Node *CommentNodeFactory::createNode(const QString &tagContent, Parser *p) const
+Node *CommentNodeFactory::createNode(const QString &tagContent, Parser *p)
 {
     Q_UNUSED(tagContent)
     try {

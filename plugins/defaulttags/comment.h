@@ -12,7 +12,7 @@ class CommentNodeFactory : public AbstractNodeFactory
 {
     Q_OBJECT
 public:
-    Node *createNode(const QString &tagContent, Parser *p) const override;
+    Node *createNode(const QString &tagContent, Parser *p) override;
 };
 
 /// A node that writes nothing; also what tags without output leave behind.

@@ -31,7 +31,7 @@ void registerNamedCycle(Parser *p, CycleNode *node)
 
 } // namespace
 
-Node *CycleNodeFactory::createNode(const QString &tagContent, Parser *p) const
+Node *CycleNodeFactory::createNode(const QString &tagContent, Parser *p)
 {
     QStringList args = smartSplit(tagContent).mid(1);
     if (args.isEmpty())

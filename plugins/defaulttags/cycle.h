@@ -16,7 +16,7 @@ class CycleNodeFactory : public AbstractNodeFactory
 {
     Q_OBJECT
 public:
-    Node *createNode(const QString &tagContent, Parser *p) const override;
+    Node *createNode(const QString &tagContent, Parser *p) override;
 };
 
 class CycleNode : public Node

@@ -15,7 +15,7 @@
 namespace Vorlin
 {
 
-Node *FilterNodeFactory::createNode(const QString &tagContent, Parser *p) const
+Node *FilterNodeFactory::createNode(const QString &tagContent, Parser *p)
 {
     const QString chain = tagContent.section(QLatin1Char(' '), 1).trimmed();
     if (chain.isEmpty())

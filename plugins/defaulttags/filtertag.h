@@ -14,7 +14,7 @@ class FilterNodeFactory : public AbstractNodeFactory
 {
     Q_OBJECT
 public:
-    Node *createNode(const QString &tagContent, Parser *p) const override;
+    Node *createNode(const QString &tagContent, Parser *p) override;
 };
 
 class FilterNode : public Node

@@ -9,7 +9,7 @@
 namespace Vorlin
 {
 
-Node *FirstOfNodeFactory::createNode(const QString &tagContent, Parser *p) const
+Node *FirstOfNodeFactory::createNode(const QString &tagContent, Parser *p)
 {
     QStringList args = smartSplit(tagContent).mid(1);
     QString target;

@@ -14,7 +14,7 @@ class FirstOfNodeFactory : public AbstractNodeFactory
 {
     Q_OBJECT
 public:
-    Node *createNode(const QString &tagContent, Parser *p) const override;
+    Node *createNode(const QString &tagContent, Parser *p) override;
 };
 
 class FirstOfNode : public Node

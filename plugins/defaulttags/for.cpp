@@ -31,7 +31,7 @@ QString forLoopName()
 
 } // namespace
 
-Node *ForNodeFactory::createNode(const QString &tagContent, Parser *p) const
+Node *ForNodeFactory::createNode(const QString &tagContent, Parser *p)
 {
     const QStringList parts = smartSplit(tagContent);
     const bool reversed = parts.size() > 1 && parts.last() == QLatin1String("reversed");

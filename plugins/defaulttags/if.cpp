@@ -9,7 +9,7 @@
 namespace Vorlin
 {
 
-Node *IfNodeFactory::createNode(const QString &tagContent, Parser *p) const
+Node *IfNodeFactory::createNode(const QString &tagContent, Parser *p)
 {
     const QStringList branchEnds = {QStringLiteral("elif"), QStringLiteral("else"),
                                     QStringLiteral("endif")};

@@ -31,7 +31,7 @@ bool sameValues(const QVariantList &left, const QVariantList &right)
 
 } // namespace
 
-Node *IfChangedNodeFactory::createNode(const QString &tagContent, Parser *p) const
+Node *IfChangedNodeFactory::createNode(const QString &tagContent, Parser *p)
 {
     const QString tag = QStringLiteral("ifchanged");
     auto node = std::make_unique<IfChangedNode>(

@@ -57,7 +57,7 @@ void LoadNodeFactory::checkProvides(const QString &library, const QStringList &n
     }
 }
 
-Node *LoadNodeFactory::createNode(const QString &tagContent, Parser *p) const
+Node *LoadNodeFactory::createNode(const QString &tagContent, Parser *p)
 {
     const QStringList args = smartSplit(tagContent).mid(1);
     if (args.isEmpty())

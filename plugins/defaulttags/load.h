@@ -15,7 +15,7 @@ class LoadNodeFactory : public AbstractNodeFactory
 {
     Q_OBJECT
 public:
-    Node *createNode(const QString &tagContent, Parser *p) const override;
+    Node *createNode(const QString &tagContent, Parser *p) override;
     void attachEngine(Engine *engine) override;
 
 private:

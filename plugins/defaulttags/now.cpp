@@ -22,7 +22,7 @@ bool isQuoted(const QString &text)
 
 } // namespace
 
-Node *NowNodeFactory::createNode(const QString &tagContent, Parser *p) const
+Node *NowNodeFactory::createNode(const QString &tagContent, Parser *p)
 {
     Q_UNUSED(p)
     const QStringList parts = smartSplit(tagContent);

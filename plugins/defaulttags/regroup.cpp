@@ -11,7 +11,7 @@
 namespace Vorlin
 {
 
-Node *RegroupNodeFactory::createNode(const QString &tagContent, Parser *p) const
+Node *RegroupNodeFactory::createNode(const QString &tagContent, Parser *p)
 {
     const QStringList parts = smartSplit(tagContent);
     if (parts.size() != 6 || parts.at(2) != QLatin1String("by")

@@ -14,7 +14,7 @@
 namespace Vorlin
 {
 
-Node *SpacelessNodeFactory::createNode(const QString &tagContent, Parser *p) const
+Node *SpacelessNodeFactory::createNode(const QString &tagContent, Parser *p)
 {
     if (smartSplit(tagContent).size() != 1)
         throw Exception(ErrSyntax, QStringLiteral("'spaceless' tag takes no arguments"));

@@ -22,7 +22,7 @@ const Delimiter delimiters[] = {
 
 } // namespace
 
-Node *TemplateTagNodeFactory::createNode(const QString &tagContent, Parser *p) const
+Node *TemplateTagNodeFactory::createNode(const QString &tagContent, Parser *p)
 {
     Q_UNUSED(p)
     const QStringList parts = smartSplit(tagContent);

@@ -12,7 +12,7 @@ class TemplateTagNodeFactory : public AbstractNodeFactory
 {
     Q_OBJECT
 public:
-    Node *createNode(const QString &tagContent, Parser *p) const override;
+    Node *createNode(const QString &tagContent, Parser *p) override;
 };
 
 /// Writes fixed text as it is, without escaping.

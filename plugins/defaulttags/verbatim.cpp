@@ -25,7 +25,7 @@ QString sourceText(const Token &token)
 
 } // namespace
 
-Node *VerbatimNodeFactory::createNode(const QString &tagContent, Parser *p) const
+Node *VerbatimNodeFactory::createNode(const QString &tagContent, Parser *p)
 {
     const QStringList parts = smartSplit(tagContent);
     QString endTag = QStringLiteral("endverbatim");

@@ -28,7 +28,7 @@ std::optional<double> toNumber(const QVariant &value)
 
 } // namespace
 
-Node *WidthRatioNodeFactory::createNode(const QString &tagContent, Parser *p) const
+Node *WidthRatioNodeFactory::createNode(const QString &tagContent, Parser *p)
 {
     QStringList args = smartSplit(tagContent).mid(1);
     QString target;

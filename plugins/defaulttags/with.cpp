@@ -14,7 +14,7 @@
 namespace Vorlin
 {
 
-Node *WithNodeFactory::createNode(const QString &tagContent, Parser *p) const
+Node *WithNodeFactory::createNode(const QString &tagContent, Parser *p)
 {
     static const QRegularExpression assignment(QStringLiteral("^(\\w+)=(.+)$"));
     const QString tag = QStringLiteral("with");

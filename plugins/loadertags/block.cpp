@@ -48,7 +48,7 @@ private:
 
 } // namespace
 
-Node *BlockNodeFactory::createNode(const QString &tagContent, Parser *p) const
+Node *BlockNodeFactory::createNode(const QString &tagContent, Parser *p)
 {
     const QStringList parts = smartSplit(tagContent);
     if (parts.size() != 2)

@@ -19,7 +19,7 @@ class BlockNodeFactory : public AbstractNodeFactory
 {
     Q_OBJECT
 public:
-    Node *createNode(const QString &tagContent, Parser *p) const override;
+    Node *createNode(const QString &tagContent, Parser *p) override;
 
 private:
     // The parser gets a factory of its own, so this is one template's names.

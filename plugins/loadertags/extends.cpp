@@ -95,7 +95,7 @@ private:
 
 } // namespace
 
-Node *ExtendsNodeFactory::createNode(const QString &tagContent, Parser *p) const
+Node *ExtendsNodeFactory::createNode(const QString &tagContent, Parser *p)
 {
     const QStringList parts = smartSplit(tagContent);
     if (parts.size() != 2) {
@@ -142,7 +142,7 @@ void ExtendsNode::setBody(const NodeList &body)
     m_blocks = blocksIn(body);
 }
 
-bool ExtendsNode::mustLead() const
+bool ExtendsNode::mustLead()
 {
     return true;
 }

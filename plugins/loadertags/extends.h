@@ -20,7 +20,7 @@ class ExtendsNodeFactory : public AbstractNodeFactory
 {
     Q_OBJECT
 public:
-    Node *createNode(const QString &tagContent, Parser *p) const override;
+    Node *createNode(const QString &tagContent, Parser *p) override;
 };
 
 class ExtendsNode : public Node
@@ -32,7 +32,7 @@ public:
 
     void setParentTemplate(const Template &parentTemplate);
     void setBody(const NodeList &body);
-    bool mustLead() const override;
+    bool mustLead() override;
     void render(OutputStream *stream, Context *c) const override;
 
 private:

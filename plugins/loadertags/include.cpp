@@ -56,7 +56,7 @@ private:
 
 } // namespace
 
-Node *IncludeNodeFactory::createNode(const QString &tagContent, Parser *p) const
+Node *IncludeNodeFactory::createNode(const QString &tagContent, Parser *p)
 {
     QStringList args = smartSplit(tagContent).mid(1);
     if (args.isEmpty()) {

@@ -22,7 +22,7 @@ class IncludeNodeFactory : public AbstractNodeFactory
 {
     Q_OBJECT
 public:
-    Node *createNode(const QString &tagContent, Parser *p) const override;
+    Node *createNode(const QString &tagContent, Parser *p) override;
 };
 
 class IncludeNode : public Node

@@ -186,7 +186,7 @@ Node *ParserPrivate::nodeForBlockToken(const Token &token, const QString &tagNam
                                             .arg(token.line)
                                             .arg(templateName()));
 
-    const AbstractNodeFactory *factory = m_nodeFactories.value(tagName);
+    AbstractNodeFactory *factory = m_nodeFactories.value(tagName);
     if (!factory)
         q->invalidBlockTag(token, tagName, stopAt);
 

@@ -33,7 +33,7 @@ Node::~Node()
     delete d_ptr;
 }
 
-bool Node::mustLead() const
+bool Node::mustLead()
 {
     return false;
 }

@@ -73,7 +73,7 @@ void ScriptableNodeFactory::setFactory(const QJSValue &factoryFunction)
     m_factoryFunction = factoryFunction;
 }
 
-Node *ScriptableNodeFactory::createNode(const QString &tagContent, Parser *p) const
+Node *ScriptableNodeFactory::createNode(const QString &tagContent, Parser *p)
 {
     if (!m_scriptEngine)
         return nullptr;

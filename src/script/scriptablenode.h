@@ -41,7 +41,7 @@ public:
     void setScriptEngine(QJSEngine *engine);
     void setFactory(const QJSValue &factoryFunction);
 
-    Vorlin::Node *createNode(const QString &tagContent, Vorlin::Parser *p) const override;
+    Vorlin::Node *createNode(const QString &tagContent, Vorlin::Parser *p) override;
 
     /// Scripts reach the template engine through the script engine, which
     /// all factories of one host share.

@@ -42,7 +42,7 @@ class SplittingFactory : public AbstractNodeFactory
 {
     Q_OBJECT
 public:
-    Node *createNode(const QString &, Parser *) const override { return nullptr; }
+    Node *createNode(const QString &, Parser *) override { return nullptr; }
 };
 
 QString render(const Node &node, bool autoEscape)

@@ -26,7 +26,7 @@ class FailingNodeFactory : public AbstractNodeFactory
 {
     Q_OBJECT
 public:
-    Node *createNode(const QString &, Parser *) const override
+    Node *createNode(const QString &, Parser *) override
     {
         return new FailingNode;
     }

@@ -29,7 +29,7 @@ class WhichFactory : public AbstractNodeFactory
 {
     Q_OBJECT
 public:
-    Node *createNode(const QString &, Parser *) const override { return new WhichNode; }
+    Node *createNode(const QString &, Parser *) override { return new WhichNode; }
 };
 
 } // namespace

@@ -16,7 +16,7 @@ class LeadNode : public Node
 {
     Q_OBJECT
 public:
-    bool mustLead() const override { return true; }
+    bool mustLead() override { return true; }
     void render(OutputStream *stream, Context *) const override { (*stream) << QStringLiteral("LEAD"); }
 };
 
@@ -48,7 +48,7 @@ class OuterFactory : public AbstractNodeFactory
 {
     Q_OBJECT
 public:
-    Node *createNode(const QString &, Parser *p) const override
+    Node *createNode(const QString &, Parser *p) override
     {
         // Held until returned: a failing body leaves the node to us.
         auto node = std::make_unique<OuterNode>();
@@ -82,7 +82,7 @@ class SkipFactory : public AbstractNodeFactory
 {
     Q_OBJECT
 public:
-    Node *createNode(const QString &, Parser *p) const override
+    Node *createNode(const QString &, Parser *p) override
     {
         p->skipPast(QStringLiteral("endskip"));
         return new FixedNode(QString());
@@ -93,21 +93,21 @@ class LeadFactory : public AbstractNodeFactory
 {
     Q_OBJECT
 public:
-    Node *createNode(const QString &, Parser *) const override { return new LeadNode; }
+    Node *createNode(const QString &, Parser *) override { return new LeadNode; }
 };
 
 class NullFactory : public AbstractNodeFactory
 {
     Q_OBJECT
 public:
-    Node *createNode(const QString &, Parser *) const override { return nullptr; }
+    Node *createNode(const QString &, Parser *) override { return nullptr; }
 };
 
 class ThrowingFactory : public AbstractNodeFactory
 {
     Q_OBJECT
 public:
-    Node *createNode(const QString &content, Parser *) const override
+    Node *createNode(const QString &content, Parser *) override
     {
         throw Exception(ErrSyntax, QStringLiteral("Refused: %1").arg(content));
     }
@@ -133,7 +133,7 @@ class EchoFactory : public AbstractNodeFactory
 {
     Q_OBJECT
 public:
-    Node *createNode(const QString &content, Parser *p) const override
+    Node *createNode(const QString &content, Parser *p) override
     {
         auto *node = new EchoNode;
         try {
@@ -151,7 +151,7 @@ class LoadFactory : public AbstractNodeFactory
 {
     Q_OBJECT
 public:
-    Node *createNode(const QString &content, Parser *p) const override
+    Node *createNode(const QString &content, Parser *p) override
     {
         p->loadLib(smartSplit(content).value(1));
         return new FixedNode(QString());
@@ -164,7 +164,7 @@ class EatFactory : public AbstractNodeFactory
 {
     Q_OBJECT
 public:
-    Node *createNode(const QString &, Parser *p) const override
+    Node *createNode(const QString &, Parser *p) override
     {
         const Token token = p->takeNextToken();
         return new FixedNode(QStringLiteral("(%1:%2)").arg(token.tokenType).arg(token.content));
@@ -175,7 +175,7 @@ class DropFactory : public AbstractNodeFactory
 {
     Q_OBJECT
 public:
-    Node *createNode(const QString &, Parser *p) const override
+    Node *createNode(const QString &, Parser *p) override
     {
         p->removeNextToken();
         return new FixedNode(QString());
@@ -198,7 +198,7 @@ class WhereFactory : public AbstractNodeFactory
 {
     Q_OBJECT
 public:
-    Node *createNode(const QString &, Parser *) const override { return new WhereNode; }
+    Node *createNode(const QString &, Parser *) override { return new WhereNode; }
 };
 
 // {% attached %} writes whether the parser handed the factory an engine.
@@ -207,7 +207,7 @@ class AttachedFactory : public AbstractNodeFactory
     Q_OBJECT
 public:
     void attachEngine(Engine *engine) override { m_engine = engine; }
-    Node *createNode(const QString &, Parser *) const override
+    Node *createNode(const QString &, Parser *) override
     {
         return new FixedNode(m_engine ? QStringLiteral("attached") : QStringLiteral("detached"));
     }
@@ -220,7 +220,7 @@ class WhichFactory : public AbstractNodeFactory
 {
     Q_OBJECT
 public:
-    Node *createNode(const QString &, Parser *) const override { return new FixedNode(QStringLiteral("testtags")); }
+    Node *createNode(const QString &, Parser *) override { return new FixedNode(QStringLiteral("testtags")); }
 };
 
 } // namespace
