@@ -51,11 +51,16 @@ Engine &engine(bool smartTrim)
         auto *e = new Engine(&application());
         e->addPluginPath(QStringLiteral(VORLIN_BUILD_PLUGIN_ROOT));
         e->setSmartTrimEnabled(trim);
-        // Names that inheritance and include tags can reach, a cycle among them.
+        // Names that inheritance and include tags can reach: a chain of two
+        // parents, and cycles of inclusion and of inheritance.
         auto loader = QSharedPointer<InMemoryTemplateLoader>::create();
         loader->setTemplate(QStringLiteral("base"), QStringLiteral("<{% block content %}base {{ text }}{% endblock %}>"));
         loader->setTemplate(QStringLiteral("part"), QStringLiteral("[{{ x }}{{ text|upper }}]"));
+        loader->setTemplate(QStringLiteral("middle"),
+                            QStringLiteral("{% extends \"base\" %}{% block content %}mid {{ block.super }}"
+                                           "{% block extra %}{% endblock %}{% endblock %}"));
         loader->setTemplate(QStringLiteral("loop"), QStringLiteral("{% include \"loop\" %}"));
+        loader->setTemplate(QStringLiteral("self"), QStringLiteral("{% extends \"self\" %}"));
         e->addTemplateLoader(loader);
         // Loaded before fuzzing starts, so the fuzzer sees the plugins'
         // coverage from the first input on.
