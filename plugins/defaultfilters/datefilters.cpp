@@ -218,7 +218,7 @@ QVariant timeuntil(const Filter &, const QVariant &input, const QVariant &argume
 
 } // namespace
 
-QList<FilterSpec> dateFilters()
+QList<FilterEntry> dateFilters()
 {
     return {
         {"date", date, false},

@@ -16,12 +16,12 @@ QHash<QString, Filter *> DefaultFiltersLibrary::tagFilters(const QString &name)
 {
     Q_UNUSED(name)
     QHash<QString, Filter *> filters;
-    const QList<QList<FilterSpec>> families = {
+    const QList<QList<FilterEntry>> families = {
         stringFilters(), escapingFilters(), htmlFilters(), urlizeFilters(),
         listFilters(),   numberFilters(),   logicFilters(), dateFilters()};
-    for (const QList<FilterSpec> &family : families) {
-        for (const FilterSpec &spec : family)
-            filters.insert(QString::fromLatin1(spec.name), new FunctionFilter(spec));
+    for (const QList<FilterEntry> &family : families) {
+        for (const FilterEntry &entry : family)
+            filters.insert(QString::fromLatin1(entry.name), new FunctionFilter(entry));
     }
     return filters;
 }

@@ -200,7 +200,7 @@ static QVariant jsonScript(const Filter &filter, const QVariant &input, const QV
     return QVariant::fromValue(markSafe(SafeString(out)));
 }
 
-QList<FilterSpec> escapingFilters()
+QList<FilterEntry> escapingFilters()
 {
     return {
         {"escape", escape, true},

@@ -15,7 +15,7 @@ using FilterFunction = QVariant (*)(const Filter &filter, const QVariant &input,
 
 /// What the library knows about one filter: its name, its work, and
 /// whether it keeps a safe input safe.
-struct FilterSpec {
+struct FilterEntry {
     const char *name;
     FilterFunction function;
     bool keepsSafe;
@@ -26,29 +26,29 @@ struct FilterSpec {
 class FunctionFilter : public Filter
 {
 public:
-    explicit FunctionFilter(const FilterSpec &spec) : m_spec(spec) { }
+    explicit FunctionFilter(const FilterEntry &entry) : m_entry(entry) { }
 
     QVariant apply(const QVariant &input, const QVariant &argument,
                    bool autoEscape) const override
     {
-        return m_spec.function(*this, input, argument, autoEscape);
+        return m_entry.function(*this, input, argument, autoEscape);
     }
 
-    bool isSafe() const override { return m_spec.keepsSafe; }
+    bool isSafe() const override { return m_entry.keepsSafe; }
 
 private:
-    FilterSpec m_spec;
+    FilterEntry m_entry;
 };
 
 // The families, each in its own source file.
-QList<FilterSpec> stringFilters();
-QList<FilterSpec> escapingFilters();
-QList<FilterSpec> htmlFilters();
-QList<FilterSpec> urlizeFilters();
-QList<FilterSpec> listFilters();
-QList<FilterSpec> numberFilters();
-QList<FilterSpec> logicFilters();
-QList<FilterSpec> dateFilters();
+QList<FilterEntry> stringFilters();
+QList<FilterEntry> escapingFilters();
+QList<FilterEntry> htmlFilters();
+QList<FilterEntry> urlizeFilters();
+QList<FilterEntry> listFilters();
+QList<FilterEntry> numberFilters();
+QList<FilterEntry> logicFilters();
+QList<FilterEntry> dateFilters();
 
 } // namespace Vorlin
 

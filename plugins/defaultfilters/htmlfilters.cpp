@@ -331,7 +331,7 @@ static QVariant unorderedList(const Filter &filter, const QVariant &input, const
     return QVariant::fromValue(markSafe(SafeString(ListFormatter(filter, autoEscape).format(*items, 1))));
 }
 
-QList<FilterSpec> htmlFilters()
+QList<FilterEntry> htmlFilters()
 {
     return {
         {"linebreaks", linebreaks, true},

@@ -215,9 +215,9 @@ static qlonglong clampSliceBound(qlonglong bound, qlonglong size, bool backwards
 
 // The positions "start:stop:step" selects from @p size elements, each part
 // optional and a single number meaning the stop; nothing when malformed.
-static std::optional<QList<qsizetype>> slicePositions(const QString &spec, qsizetype size)
+static std::optional<QList<qsizetype>> slicePositions(const QString &sliceText, qsizetype size)
 {
-    const QStringList parts = spec.split(QLatin1Char(':'));
+    const QStringList parts = sliceText.split(QLatin1Char(':'));
     if (parts.size() > 3)
         return std::nullopt;
     std::optional<qlonglong> bounds[3];
@@ -271,7 +271,7 @@ static QVariant slice(const Filter &, const QVariant &input, const QVariant &arg
     return result;
 }
 
-QList<FilterSpec> listFilters()
+QList<FilterEntry> listFilters()
 {
     return {
         {"dictsort", dictsort, false},

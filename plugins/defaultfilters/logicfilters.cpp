@@ -61,7 +61,7 @@ static QVariant yesno(const Filter &, const QVariant &input, const QVariant &arg
     return variantIsTrue(input) ? yes : no;
 }
 
-QList<FilterSpec> logicFilters()
+QList<FilterEntry> logicFilters()
 {
     return {
         {"default", defaultValue, false},

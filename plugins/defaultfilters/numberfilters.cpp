@@ -79,18 +79,18 @@ constexpr qlonglong floatformatDigitLimit = 1000;
 // number has a fraction; rounding is half away from zero.
 static QVariant floatformat(const Filter &, const QVariant &input, const QVariant &argument, bool)
 {
-    QString spec = argument.isValid() ? QString(getSafeString(argument)) : QString();
+    QString format = argument.isValid() ? QString(getSafeString(argument)) : QString();
     bool grouping = false;
     // "g" groups thousands with commas; "u" (unlocalized) changes nothing:
     // a filter has no way to the context's localizer, so numbers are always
     // written with a decimal point.
-    while (spec.endsWith(QLatin1Char('g')) || spec.endsWith(QLatin1Char('u'))) {
-        grouping = grouping || spec.endsWith(QLatin1Char('g'));
-        spec.chop(1);
+    while (format.endsWith(QLatin1Char('g')) || format.endsWith(QLatin1Char('u'))) {
+        grouping = grouping || format.endsWith(QLatin1Char('g'));
+        format.chop(1);
     }
     qlonglong places = -1;
-    if (!spec.isEmpty()) {
-        const std::optional<qlonglong> parsed = toInteger(QVariant(spec));
+    if (!format.isEmpty()) {
+        const std::optional<qlonglong> parsed = toInteger(QVariant(format));
         if (!parsed)
             return textOf(input);
         places = *parsed;
@@ -131,7 +131,7 @@ static QVariant stringformat(const Filter &, const QVariant &input, const QVaria
     return percentFormat(getSafeString(argument), input).value_or(QString());
 }
 
-QList<FilterSpec> numberFilters()
+QList<FilterEntry> numberFilters()
 {
     return {
         {"add", add, false},

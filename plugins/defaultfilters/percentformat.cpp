@@ -146,14 +146,14 @@ std::optional<QString> formatFloat(const Conversion &conversion, const QVariant 
         return std::nullopt;
     const int precision = static_cast<int>(
         std::min<qsizetype>(conversion.precision.value_or(6), floatPrecisionLimit));
-    const QByteArray spec = QByteArray("%") + (conversion.has('#') ? "#" : "") + ".*"
+    const QByteArray printfFormat = QByteArray("%") + (conversion.has('#') ? "#" : "") + ".*"
         + conversion.type;
     const double magnitude = std::fabs(*number);
-    const int length = std::snprintf(nullptr, 0, spec.constData(), precision, magnitude);
+    const int length = std::snprintf(nullptr, 0, printfFormat.constData(), precision, magnitude);
     if (length < 0)
         return std::nullopt;
     std::vector<char> buffer(static_cast<size_t>(length) + 1);
-    std::snprintf(buffer.data(), buffer.size(), spec.constData(), precision, magnitude);
+    std::snprintf(buffer.data(), buffer.size(), printfFormat.constData(), precision, magnitude);
     const QString body = QString::fromLatin1(buffer.data(), length);
     return padded(conversion, signOf(conversion, std::signbit(*number)), body,
                   std::isfinite(*number));

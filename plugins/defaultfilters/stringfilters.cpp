@@ -289,7 +289,7 @@ static QVariant wordwrap(const Filter &, const QVariant &input, const QVariant &
     return result;
 }
 
-QList<FilterSpec> stringFilters()
+QList<FilterEntry> stringFilters()
 {
     return {
         {"addslashes", addslashes, true},

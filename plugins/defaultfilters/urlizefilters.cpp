@@ -314,7 +314,7 @@ static QVariant urlizetrunc(const Filter &filter, const QVariant &input, const Q
         markSafe(SafeString(Urlizer(filter, limit, autoEscape, value.isSafe()).urlize(value))));
 }
 
-QList<FilterSpec> urlizeFilters()
+QList<FilterEntry> urlizeFilters()
 {
     return {
         {"urlize", urlize, true},
