@@ -23,6 +23,11 @@ public:
     /// Whether the filter keeps a safe input safe.
     virtual bool isSafe() const;
 
+    /// Whether the filter is written with an argument (filter:argument).
+    enum class ArgumentRule { Optional, Required, None };
+    /// Checked when a template compiles; the default accepts both forms.
+    virtual ArgumentRule argumentRule() const;
+
     void setStream(OutputStream *stream);
 
     SafeString escape(const QString &input) const;

@@ -221,10 +221,10 @@ QVariant timeuntil(const Filter &, const QVariant &input, const QVariant &argume
 QList<FilterEntry> dateFilters()
 {
     return {
-        {"date", date, false},
-        {"time", time, false},
-        {"timesince", timesince, false},
-        {"timeuntil", timeuntil, false},
+        {"date", date, false, Argument::Optional},
+        {"time", time, false, Argument::Optional},
+        {"timesince", timesince, false, Argument::Optional},
+        {"timeuntil", timeuntil, false, Argument::Optional},
     };
 }
 

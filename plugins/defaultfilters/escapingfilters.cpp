@@ -203,14 +203,14 @@ static QVariant jsonScript(const Filter &filter, const QVariant &input, const QV
 QList<FilterEntry> escapingFilters()
 {
     return {
-        {"escape", escape, true},
-        {"escapejs", escapejs, false},
-        {"force_escape", forceEscape, true},
-        {"iriencode", iriencode, true},
-        {"json_script", jsonScript, false},
-        {"safe", safe, true},
-        {"safeseq", safeseq, true},
-        {"urlencode", urlencode, false},
+        {"escape", escape, true, Argument::None},
+        {"escapejs", escapejs, false, Argument::None},
+        {"force_escape", forceEscape, true, Argument::None},
+        {"iriencode", iriencode, true, Argument::None},
+        {"json_script", jsonScript, false, Argument::Optional},
+        {"safe", safe, true, Argument::None},
+        {"safeseq", safeseq, true, Argument::None},
+        {"urlencode", urlencode, false, Argument::Optional},
     };
 }
 

@@ -13,12 +13,15 @@ namespace Vorlin
 using FilterFunction = QVariant (*)(const Filter &filter, const QVariant &input,
                                     const QVariant &argument, bool autoEscape);
 
-/// What the library knows about one filter: its name, its work, and
-/// whether it keeps a safe input safe.
+using Argument = Filter::ArgumentRule;
+
+/// What the library knows about one filter: its name, its work, whether it
+/// keeps a safe input safe, and whether it takes an argument.
 struct FilterEntry {
     const char *name;
     FilterFunction function;
     bool keepsSafe;
+    Argument argument;
 };
 
 /// A filter whose work is a plain function; every filter of the library
@@ -35,6 +38,8 @@ public:
     }
 
     bool isSafe() const override { return m_entry.keepsSafe; }
+
+    ArgumentRule argumentRule() const override { return m_entry.argument; }
 
 private:
     FilterEntry m_entry;

@@ -334,13 +334,13 @@ static QVariant unorderedList(const Filter &filter, const QVariant &input, const
 QList<FilterEntry> htmlFilters()
 {
     return {
-        {"linebreaks", linebreaks, true},
-        {"linebreaksbr", linebreaksbr, true},
-        {"linenumbers", linenumbers, true},
-        {"striptags", striptags, true},
-        {"truncatechars_html", truncatecharsHtml, true},
-        {"truncatewords_html", truncatewordsHtml, true},
-        {"unordered_list", unorderedList, true},
+        {"linebreaks", linebreaks, true, Argument::None},
+        {"linebreaksbr", linebreaksbr, true, Argument::None},
+        {"linenumbers", linenumbers, true, Argument::None},
+        {"striptags", striptags, true, Argument::None},
+        {"truncatechars_html", truncatecharsHtml, true, Argument::Required},
+        {"truncatewords_html", truncatewordsHtml, true, Argument::Required},
+        {"unordered_list", unorderedList, true, Argument::None},
     };
 }
 

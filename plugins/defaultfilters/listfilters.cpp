@@ -274,16 +274,16 @@ static QVariant slice(const Filter &, const QVariant &input, const QVariant &arg
 QList<FilterEntry> listFilters()
 {
     return {
-        {"dictsort", dictsort, false},
-        {"dictsortreversed", dictsortreversed, false},
-        {"first", first, false},
-        {"join", join, true},
-        {"last", last, true},
-        {"length", length, false},
-        {"length_is", lengthIs, false},
-        {"make_list", makeList, false},
-        {"random", random, true},
-        {"slice", slice, true},
+        {"dictsort", dictsort, false, Argument::Required},
+        {"dictsortreversed", dictsortreversed, false, Argument::Required},
+        {"first", first, false, Argument::None},
+        {"join", join, true, Argument::Required},
+        {"last", last, true, Argument::None},
+        {"length", length, false, Argument::None},
+        {"length_is", lengthIs, false, Argument::Required},
+        {"make_list", makeList, false, Argument::None},
+        {"random", random, true, Argument::None},
+        {"slice", slice, true, Argument::Required},
     };
 }
 

@@ -64,10 +64,10 @@ static QVariant yesno(const Filter &, const QVariant &input, const QVariant &arg
 QList<FilterEntry> logicFilters()
 {
     return {
-        {"default", defaultValue, false},
-        {"default_if_none", defaultIfNone, false},
-        {"pluralize", pluralize, false},
-        {"yesno", yesno, false},
+        {"default", defaultValue, false, Argument::Required},
+        {"default_if_none", defaultIfNone, false, Argument::Required},
+        {"pluralize", pluralize, false, Argument::Optional},
+        {"yesno", yesno, false, Argument::Optional},
     };
 }
 

@@ -134,12 +134,12 @@ static QVariant stringformat(const Filter &, const QVariant &input, const QVaria
 QList<FilterEntry> numberFilters()
 {
     return {
-        {"add", add, false},
-        {"divisibleby", divisibleby, false},
-        {"filesizeformat", filesizeformat, true},
-        {"floatformat", floatformat, true},
-        {"get_digit", getDigit, false},
-        {"stringformat", stringformat, true},
+        {"add", add, false, Argument::Required},
+        {"divisibleby", divisibleby, false, Argument::Required},
+        {"filesizeformat", filesizeformat, true, Argument::None},
+        {"floatformat", floatformat, true, Argument::Optional},
+        {"get_digit", getDigit, false, Argument::Required},
+        {"stringformat", stringformat, true, Argument::Required},
     };
 }
 

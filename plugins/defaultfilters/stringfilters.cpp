@@ -292,21 +292,21 @@ static QVariant wordwrap(const Filter &, const QVariant &input, const QVariant &
 QList<FilterEntry> stringFilters()
 {
     return {
-        {"addslashes", addslashes, true},
-        {"capfirst", capfirst, true},
-        {"center", center, true},
-        {"cut", cut, false},
-        {"ljust", ljust, true},
-        {"lower", lower, true},
-        {"phone2numeric", phone2numeric, true},
-        {"rjust", rjust, true},
-        {"slugify", slugify, true},
-        {"title", title, true},
-        {"truncatechars", truncatechars, true},
-        {"truncatewords", truncatewords, true},
-        {"upper", upper, false},
-        {"wordcount", wordcount, false},
-        {"wordwrap", wordwrap, true},
+        {"addslashes", addslashes, true, Argument::None},
+        {"capfirst", capfirst, true, Argument::None},
+        {"center", center, true, Argument::Required},
+        {"cut", cut, false, Argument::Required},
+        {"ljust", ljust, true, Argument::Required},
+        {"lower", lower, true, Argument::None},
+        {"phone2numeric", phone2numeric, true, Argument::None},
+        {"rjust", rjust, true, Argument::Required},
+        {"slugify", slugify, true, Argument::None},
+        {"title", title, true, Argument::None},
+        {"truncatechars", truncatechars, true, Argument::Required},
+        {"truncatewords", truncatewords, true, Argument::Required},
+        {"upper", upper, false, Argument::None},
+        {"wordcount", wordcount, false, Argument::None},
+        {"wordwrap", wordwrap, true, Argument::Required},
     };
 }
 

@@ -317,8 +317,8 @@ static QVariant urlizetrunc(const Filter &filter, const QVariant &input, const Q
 QList<FilterEntry> urlizeFilters()
 {
     return {
-        {"urlize", urlize, true},
-        {"urlizetrunc", urlizetrunc, true},
+        {"urlize", urlize, true, Argument::None},
+        {"urlizetrunc", urlizetrunc, true, Argument::Required},
     };
 }
 

@@ -65,6 +65,8 @@ public:
     }
 
     static FilterExpressionPrivate *compile(FilterExpression *fe, const QString &text, Parser *parser);
+    // Refuses an argument a filter does not take and a missing one it needs.
+    void checkArguments() const;
 
     Variable m_variable;
     QList<FilterWithArgument> m_filters;
@@ -116,7 +118,22 @@ FilterExpressionPrivate *FilterExpressionPrivate::compile(FilterExpression *fe, 
 
     if (position < text.size())
         throw remainderError(position);
+    d->checkArguments();
     return d.release();
+}
+
+void FilterExpressionPrivate::checkArguments() const
+{
+    for (qsizetype i = 0; i < m_filters.size(); ++i) {
+        const auto &[filter, argument] = m_filters.at(i);
+        const Filter::ArgumentRule rule = filter->argumentRule();
+        if (rule == Filter::ArgumentRule::Required && !argument.isValid())
+            throw Exception(ErrSyntax,
+                            QStringLiteral("Filter '%1' requires an argument").arg(m_filterNames.at(i)));
+        if (rule == Filter::ArgumentRule::None && argument.isValid())
+            throw Exception(ErrSyntax,
+                            QStringLiteral("Filter '%1' takes no argument").arg(m_filterNames.at(i)));
+    }
 }
 
 FilterExpression::FilterExpression()

@@ -23,6 +23,11 @@ bool Filter::isSafe() const
     return false;
 }
 
+Filter::ArgumentRule Filter::argumentRule() const
+{
+    return ArgumentRule::Optional;
+}
+
 void Filter::setStream(OutputStream *stream)
 {
     m_stream = stream;

@@ -80,6 +80,13 @@ void TestFilterExpression::compile_data()
     QTest::newRow("filters only") << QStringLiteral("|upper") << QVariant() << QStringList()
                                   << QStringList{QStringLiteral("upper")};
     QTest::newRow("empty") << QString() << QVariant() << QStringList() << QStringList();
+    // A filter that declares no argument rule takes either form.
+    QTest::newRow("undeclared with argument") << QStringLiteral("name|upper:1") << QVariant() << name
+                                              << QStringList{QStringLiteral("upper")};
+    QTest::newRow("declared rules kept") << QStringLiteral("name|needsargument:1|takesnone|takeseither|takeseither:2")
+                                         << QVariant() << name
+                                         << QStringList{QStringLiteral("needsargument"), QStringLiteral("takesnone"),
+                                                        QStringLiteral("takeseither"), QStringLiteral("takeseither")};
 }
 
 void TestFilterExpression::compile()
@@ -128,6 +135,10 @@ void TestFilterExpression::errors_data()
                                   << QStringLiteral("Variables and attributes may not begin with underscores: _x");
     QTest::newRow("bad variable") << QStringLiteral("name.|upper") << int(ErrSyntax)
                                   << QStringLiteral("Variable may not end with a dot: name.");
+    QTest::newRow("required argument missing") << QStringLiteral("name|upper|needsargument") << int(ErrSyntax)
+                                               << QStringLiteral("Filter 'needsargument' requires an argument");
+    QTest::newRow("argument not taken") << QStringLiteral("name|takesnone:\"x\"|upper") << int(ErrSyntax)
+                                        << QStringLiteral("Filter 'takesnone' takes no argument");
 }
 
 void TestFilterExpression::errors()

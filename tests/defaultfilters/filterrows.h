@@ -73,7 +73,9 @@ inline QVariantHash oddValues()
 }
 
 // Renders the filter over every odd value, with no argument and with
-// arguments it cannot use: each must render, never fail or crash.
+// arguments it cannot use: each must render, never fail or crash. A form
+// the filter refuses (an argument it does not take, or none where it needs
+// one) must fail to compile with the error that says so.
 inline void verifyFilterCopesWithOddValues(const QString &filter)
 {
     static const QStringList inputs = {QStringLiteral("list"), QStringLiteral("map"),
@@ -83,14 +85,22 @@ inline void verifyFilterCopesWithOddValues(const QString &filter)
     static const QStringList arguments = {QString(), QStringLiteral(":\"x\""),
                                           QStringLiteral(":-1"), QStringLiteral(":list"),
                                           QStringLiteral(":missing"), QStringLiteral(":999999999999")};
-    QString text;
-    for (const QString &input : inputs) {
-        for (const QString &argument : arguments)
+    int rendered = 0;
+    for (const QString &argument : arguments) {
+        QString text;
+        for (const QString &input : inputs)
             text += QStringLiteral("{{ %1|%2%3 }}|").arg(input, filter, argument);
+        const FilterRender result = renderFilterTemplate(text, oddValues());
+        if (result.errorString.isEmpty()) {
+            QCOMPARE(result.output.count(QLatin1Char('|')) >= inputs.size(), true);
+            ++rendered;
+        } else {
+            const QString refusal = argument.isEmpty() ? QStringLiteral("Filter '%1' requires an argument")
+                                                       : QStringLiteral("Filter '%1' takes no argument");
+            QVERIFY2(result.errorString.startsWith(refusal.arg(filter)), qPrintable(result.errorString));
+        }
     }
-    const FilterRender result = renderFilterTemplate(text, oddValues());
-    QCOMPARE(result.errorString, QString());
-    QCOMPARE(result.output.count(QLatin1Char('|')) >= inputs.size() * arguments.size(), true);
+    QVERIFY(rendered > 0);
 }
 
 #endif

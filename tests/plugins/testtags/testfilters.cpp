@@ -84,6 +84,21 @@ public:
     }
 };
 
+// Returns its input; only its argument rule matters.
+class RuledFilter : public Filter
+{
+public:
+    explicit RuledFilter(ArgumentRule rule)
+        : m_rule(rule)
+    {
+    }
+    QVariant apply(const QVariant &input, const QVariant &, bool) const override { return input; }
+    ArgumentRule argumentRule() const override { return m_rule; }
+
+private:
+    const ArgumentRule m_rule;
+};
+
 class WhichFilter : public Filter
 {
 public:
@@ -103,5 +118,8 @@ QHash<QString, Filter *> createTestFilters()
         {QStringLiteral("suffix"), new SuffixFilter},
         {QStringLiteral("describe"), new DescribeFilter},
         {QStringLiteral("which"), new WhichFilter},
+        {QStringLiteral("needsargument"), new RuledFilter(Filter::ArgumentRule::Required)},
+        {QStringLiteral("takesnone"), new RuledFilter(Filter::ArgumentRule::None)},
+        {QStringLiteral("takeseither"), new RuledFilter(Filter::ArgumentRule::Optional)},
     };
 }
