@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    cmake g++ make pkg-config
+    cmake g++ make pkg-config dpkg-dev
     qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-l10n-tools
     qt6-tools-dev qt6-tools-dev-tools
     clang-14 libclang-rt-14-dev

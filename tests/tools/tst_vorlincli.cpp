@@ -1,3 +1,5 @@
+#include <vorlin/version.h>
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
@@ -228,7 +230,9 @@ void TestVorlinCli::versionAndHelp_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("version") << QStringList{u"--version"_qs} << u"vorlin 0."_qs;
+    // The tool reports the library it runs with, the one these headers describe.
+    QTest::newRow("version") << QStringList{u"--version"_qs}
+                             << QStringLiteral("vorlin " VORLIN_VERSION_STR "\n");
     QTest::newRow("help") << QStringList{u"--help"_qs} << u"Usage: vorlin <command>"_qs;
     QTest::newRow("render help") << QStringList{u"render"_qs, u"--help"_qs} << u"--context <file>"_qs;
     QTest::newRow("check help") << QStringList{u"check"_qs, u"--help"_qs} << u"--template-dir <dir>"_qs;

@@ -2,6 +2,8 @@
 #include "commandline.h"
 #include "rendercommand.h"
 
+#include <vorlin/version.h>
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QTextStream>
@@ -30,7 +32,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vorlin"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(VORLIN_VERSION));
+    // The library in use, which an upgrade may have replaced under the tool.
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(Vorlin::version()));
     // The tool reports template failures itself, one line each; the engine's
     // warning would repeat them. QT_LOGGING_RULES can still turn it back on.
     QLoggingCategory::setFilterRules(QStringLiteral("zeph.vorlin.warning=false"));

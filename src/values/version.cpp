@@ -1,0 +1,6 @@
+#include "version.h"
+
+const char *Vorlin::version() noexcept
+{
+    return VORLIN_VERSION_STR;
+}
