@@ -182,6 +182,44 @@ QStringList splitWords(const QString &text)
     return words;
 }
 
+namespace
+{
+
+bool startsPair(QStringView text, qsizetype i)
+{
+    return text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+}
+
+} // namespace
+
+qsizetype characterCount(QStringView text)
+{
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); i += startsPair(text, i) ? 2 : 1)
+        ++count;
+    return count;
+}
+
+QStringList characters(const QString &text)
+{
+    QStringList result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = startsPair(text, i) ? 2 : 1;
+        result.append(text.mid(i, length));
+        i += length;
+    }
+    return result;
+}
+
+QString leftCharacters(const QString &text, qsizetype count)
+{
+    qsizetype end = 0;
+    for (; end < text.size() && count > 0; --count)
+        end += startsPair(text, end) ? 2 : 1;
+    return text.left(end);
+}
+
 qsizetype clampedWidth(qlonglong width)
 {
     // QString sizes are bounded well below qsizetype's maximum.

@@ -46,6 +46,15 @@ QString percentEncode(const QString &text, const QByteArray &safe);
 /// The words of @p text: the runs of characters between whitespace.
 QStringList splitWords(const QString &text);
 
+/// The number of characters of @p text, counting a surrogate pair as one.
+qsizetype characterCount(QStringView text);
+
+/// The characters of @p text, each a string of one code point.
+QStringList characters(const QString &text);
+
+/// The first @p count characters of @p text; a surrogate pair is never split.
+QString leftCharacters(const QString &text, qsizetype count);
+
 /// A QString width clamped to what a QString can hold.
 qsizetype clampedWidth(qlonglong width);
 

@@ -257,11 +257,10 @@ static QVariant truncatecharsHtml(const Filter &, const QVariant &input, const Q
     const std::optional<qlonglong> length = toInteger(argument);
     if (!length)
         return input;
-    if (*length <= 0)
-        return QString();
     const QString text = textOf(input).normalized(QString::NormalizationForm_C);
-    // The ellipsis is one of the characters allowed.
-    return HtmlTruncator(text, *length, *length - 1, false).truncate(QString(QChar(0x2026)));
+    // The ellipsis is one of the characters allowed; below two it stands alone.
+    const qlonglong kept = qMax<qlonglong>(0, *length);
+    return HtmlTruncator(text, kept, kept - 1, false).truncate(QString(QChar(0x2026)));
 }
 
 static QVariant truncatewordsHtml(const Filter &, const QVariant &input, const QVariant &argument, bool)

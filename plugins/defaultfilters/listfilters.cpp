@@ -17,12 +17,8 @@ static std::optional<QVariantList> elementsOf(const QVariant &value)
 {
     if (!isSafeString(value))
         return toSequence(value);
-    const QString text = getSafeString(value);
-    QVariantList characters;
-    characters.reserve(text.size());
-    for (const QChar c : text)
-        characters.append(QString(c));
-    return characters;
+    const QStringList text = characters(getSafeString(value));
+    return QVariantList(text.cbegin(), text.cend());
 }
 
 // Values of one kind sort together; numbers of any type are one kind,
@@ -257,11 +253,9 @@ static QVariant slice(const Filter &, const QVariant &input, const QVariant &arg
     if (!positions)
         return input;
     if (isSafeString(input)) {
-        const QString text = getSafeString(input);
         QString result;
-        result.reserve(positions->size());
         for (const qsizetype i : *positions)
-            result.append(text.at(i));
+            result.append(elements->at(i).toString());
         return result;
     }
     QVariantList result;

@@ -22,8 +22,13 @@ static QVariant add(const Filter &, const QVariant &input, const QVariant &argum
             return sum;
         return static_cast<double>(*a) + static_cast<double>(*b);
     }
-    if (isSafeString(input) && isSafeString(argument))
-        return QString(getSafeString(input).string() + getSafeString(argument).string());
+    if (isSafeString(input) && isSafeString(argument)) {
+        // Joining two safe texts cannot make markup unsafe.
+        const SafeString left = getSafeString(input);
+        const SafeString right = getSafeString(argument);
+        const SafeString joined(left.string() + right.string(), left.isSafe() && right.isSafe());
+        return QVariant::fromValue(joined);
+    }
     const std::optional<QVariantList> first = toSequence(input);
     const std::optional<QVariantList> second = toSequence(argument);
     if (first && second)

@@ -89,7 +89,7 @@ std::optional<Conversion> parseConversion(const QString &format)
 QString padded(const Conversion &conversion, const QString &sign, const QString &body,
                bool zeroPadding)
 {
-    const qsizetype fill = conversion.width - sign.size() - body.size();
+    const qsizetype fill = conversion.width - sign.size() - characterCount(body);
     if (fill <= 0)
         return sign + body;
     if (conversion.has('-'))
@@ -201,7 +201,7 @@ std::optional<QString> formatText(const Conversion &conversion, const QVariant &
         text = quoted(getSafeString(value));
     }
     if (conversion.precision && conversion.type != 'c')
-        text.truncate(*conversion.precision);
+        text = leftCharacters(text, *conversion.precision);
     return padded(conversion, QString(), text, false);
 }
 

@@ -12,7 +12,7 @@ namespace Vorlin
 std::optional<qsizetype> lengthOf(const QVariant &value)
 {
     if (isSafeString(value))
-        return getSafeString(value).string().size();
+        return characterCount(getSafeString(value).string());
     if (isMapping(value))
         return value.value<QAssociativeIterable>().size();
     if (const std::optional<QVariantList> list = toSequence(value))

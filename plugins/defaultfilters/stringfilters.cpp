@@ -42,7 +42,7 @@ static QVariant center(const Filter &, const QVariant &input, const QVariant &ar
     if (!target)
         return input;
     const QString value = textOf(input);
-    const qsizetype margin = *target - value.size();
+    const qsizetype margin = *target - characterCount(value);
     if (margin <= 0)
         return value;
     // An odd margin puts the extra space where str.center would.
@@ -55,7 +55,8 @@ static QVariant ljust(const Filter &, const QVariant &input, const QVariant &arg
     const std::optional<qsizetype> width = paddedWidth(argument);
     if (!width)
         return input;
-    return textOf(input).leftJustified(*width);
+    const QString value = textOf(input);
+    return value + QString(qMax<qsizetype>(0, *width - characterCount(value)), QLatin1Char(' '));
 }
 
 static QVariant rjust(const Filter &, const QVariant &input, const QVariant &argument, bool)
@@ -63,7 +64,8 @@ static QVariant rjust(const Filter &, const QVariant &input, const QVariant &arg
     const std::optional<qsizetype> width = paddedWidth(argument);
     if (!width)
         return input;
-    return textOf(input).rightJustified(*width);
+    const QString value = textOf(input);
+    return QString(qMax<qsizetype>(0, *width - characterCount(value)), QLatin1Char(' ')) + value;
 }
 
 static QVariant cut(const Filter &, const QVariant &input, const QVariant &argument, bool)
@@ -88,9 +90,9 @@ static QVariant upper(const Filter &, const QVariant &input, const QVariant &, b
     return textOf(input).toUpper();
 }
 
-static bool isCased(QChar c)
+static bool isCased(char32_t c)
 {
-    return c.isLower() || c.isUpper() || c.isTitleCase();
+    return QChar::isLower(c) || QChar::isUpper(c) || QChar::isTitleCase(c);
 }
 
 static bool isAsciiLower(QChar c)
@@ -109,12 +111,14 @@ static QVariant title(const Filter &, const QVariant &input, const QVariant &, b
     QString titled;
     titled.reserve(value.size());
     bool inWord = false;
-    for (const QChar c : value) {
+    // By code point, so that letters outside the BMP start words too.
+    const QList<uint> codePoints = value.toUcs4();
+    for (const char32_t c : codePoints) {
         if (isCased(c)) {
-            titled.append(inWord ? c.toLower() : c.toTitleCase());
+            titled.append(QChar::fromUcs4(inWord ? QChar::toLower(c) : QChar::toTitleCase(c)));
             inWord = true;
         } else {
-            titled.append(c);
+            titled.append(QChar::fromUcs4(c));
             inWord = false;
         }
     }
@@ -184,13 +188,13 @@ static QVariant truncatechars(const Filter &, const QVariant &input, const QVari
     const std::optional<qlonglong> length = toInteger(argument);
     if (!length)
         return input;
-    if (*length <= 0)
-        return QString();
     const QString value = textOf(input).normalized(QString::NormalizationForm_C);
     const QString ellipsis(QChar(0x2026));
     // Characters count by code point; combining marks ride on their base.
+    // The ellipsis takes the place of the last character kept, so a length
+    // below two leaves the ellipsis alone.
     qlonglong count = 0;
-    qsizetype cutAt = -1;
+    qsizetype cutAt = 0;
     for (qsizetype i = 0; i < value.size(); ++i) {
         const QChar c = value.at(i);
         if (c.isLowSurrogate())
@@ -201,7 +205,7 @@ static QVariant truncatechars(const Filter &, const QVariant &input, const QVari
         if (QChar::combiningClass(codePoint) != 0)
             continue;
         ++count;
-        if (count == *length && cutAt < 0)
+        if (count == *length)
             cutAt = i;
         if (count > *length)
             return value.left(cutAt) + ellipsis;
@@ -267,24 +271,30 @@ static QVariant wordwrap(const Filter &, const QVariant &input, const QVariant &
     QString result;
     const QStringList lines = linesWithBreaks(textOf(input));
     for (const QString &line : lines) {
+        // Widths count code points, so the line is cut as a list of them.
+        const QList<uint> codePoints = line.toUcs4();
+        const auto piece = [&codePoints](qsizetype from, qsizetype to) {
+            return QString::fromUcs4(reinterpret_cast<const char32_t *>(codePoints.constData()) + from,
+                                     to - from);
+        };
         // The line break takes no room on the line it ends.
-        qsizetype end = line.size();
-        if (end > 0 && isLineBreak(line.at(end - 1)))
+        qsizetype end = codePoints.size();
+        if (end > 0 && isLineBreak(line.back()))
             end -= line.endsWith(QLatin1String("\r\n")) ? 2 : 1;
         // Long words are never broken; a line breaks at the last space that
         // keeps it within the width, or at the first space after it.
         qsizetype start = 0;
         while (end - start > width) {
-            qsizetype space = line.lastIndexOf(QLatin1Char(' '), start + width);
+            qsizetype space = codePoints.lastIndexOf(uint(' '), start + width);
             if (space < start)
-                space = line.indexOf(QLatin1Char(' '), start);
+                space = codePoints.indexOf(uint(' '), start);
             if (space < 0)
                 break;
-            result += QStringView(line).mid(start, space - start);
+            result += piece(start, space);
             result += QLatin1Char('\n');
             start = space + 1;
         }
-        result += QStringView(line).mid(start);
+        result += piece(start, codePoints.size());
     }
     return result;
 }

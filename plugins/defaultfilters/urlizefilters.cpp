@@ -281,13 +281,10 @@ private:
 
     QString shortened(const QString &text) const
     {
-        if (!m_limit || text.size() <= *m_limit)
+        if (!m_limit || characterCount(text) <= *m_limit)
             return text;
-        qsizetype kept = static_cast<qsizetype>(qMax<qlonglong>(0, *m_limit - 1));
-        // Never half a surrogate pair.
-        if (kept > 0 && text.at(kept - 1).isHighSurrogate())
-            --kept;
-        return text.left(kept) + QChar(0x2026);
+        const qlonglong kept = qMax<qlonglong>(0, *m_limit - 1);
+        return leftCharacters(text, clampedWidth(kept)) + QChar(0x2026);
     }
 
     const Filter &m_filter;

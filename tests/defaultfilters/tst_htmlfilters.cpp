@@ -128,7 +128,7 @@ void TestHtmlFilters::truncateHtml_data()
                  withText("<a href=/x/>one two three</a>"), "<a href=/x/>one two …</a>");
     addFilterRow("words self-closing tags not closed", "{{ x|safe|truncatewords_html:1 }}",
                  withText("<p><x-icon name='a'/>one <b/>two"), "<p><x-icon name='a'/>one …</p>");
-    addFilterRow("chars zero", "[{{ x|truncatechars_html:0 }}]", withText(sample), "[]");
+    addFilterRow("chars zero", "[{{ x|truncatechars_html:0 }}]", withText(sample), "[…]");
     addFilterRow("chars one", "{{ x|safe|truncatechars_html:1 }}", withText(sample), "…");
     addFilterRow("chars inside a link", "{{ x|safe|truncatechars_html:6 }}", withText(sample),
                  "<p>one <a href=\"#\">t…</a></p>");

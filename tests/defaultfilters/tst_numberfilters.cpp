@@ -51,6 +51,12 @@ void TestNumberFilters::add_data()
                  "&lt;ab&gt;", "<ab>");
     addFilterRow("lists join", "{{ x|add:y|join:',' }}", values(QVariantList{1}, QVariantList{2, 3}),
                  "1,2,3");
+    // Two safe texts make a safe one; a literal argument is safe.
+    addFilterRow("safe texts stay safe", "{{ '<a'|add:'b>' }}|{{ x|safe|add:'<b>' }}",
+                 values(QStringLiteral("<i>"), QString()), "<ab>|<i><b>");
+    addFilterRow("one unsafe text", "{{ x|add:'<b>' }}|{{ x|safe|add:y }}",
+                 values(QStringLiteral("<i>"), QStringLiteral("<u>")), "&lt;i&gt;&lt;b&gt;|&lt;i&gt;&lt;u&gt;",
+                 "<i><b>|<i><u>");
     addFilterRow("number and text", "[{{ 1|add:'x' }}]", {}, "[]");
     addFilterRow("missing argument", "[{{ 1|add:nothing }}]", {}, "[]");
     // Past the range of a 64-bit integer the sum is a double, never wrapped.

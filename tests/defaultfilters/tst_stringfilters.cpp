@@ -30,6 +30,8 @@ private Q_SLOTS:
     void wordwrap() { verifyFilterRow(); }
     void hugeArguments_data();
     void hugeArguments() { verifyFilterRow(); }
+    void codePoints_data();
+    void codePoints() { verifyFilterRow(); }
     void oddValues_data();
     void oddValues();
 };
@@ -124,8 +126,8 @@ void TestStringFilters::truncation_data()
     addFilterRow("chars", "{{ 'Hello world'|truncatechars:5 }}", {}, "Hell…");
     addFilterRow("chars exact", "{{ 'Hello world'|truncatechars:11 }}", {}, "Hello world");
     addFilterRow("chars one", "{{ 'Hello'|truncatechars:1 }}", {}, "…");
-    addFilterRow("chars zero", "[{{ 'Hello'|truncatechars:0 }}]", {}, "[]");
-    addFilterRow("chars negative", "[{{ 'Hello'|truncatechars:-1 }}]", {}, "[]");
+    addFilterRow("chars zero", "[{{ 'Hello'|truncatechars:0 }}]", {}, "[…]");
+    addFilterRow("chars negative", "[{{ 'Hello'|truncatechars:-1 }}]", {}, "[…]");
     addFilterRow("chars not a number", "{{ 'Hello'|truncatechars:'x' }}", {}, "Hello");
     // Decomposed letters are composed first, so they count once.
     addFilterRow("chars composed", "{{ x|truncatechars:2 }}", withText("e\u0301e\u0301e\u0301"), "é…");
@@ -184,6 +186,29 @@ void TestStringFilters::hugeArguments_data()
     addFilterRow("truncatechars", "{{ 'ab'|truncatechars:1000000000 }}", {}, "ab");
     addFilterRow("truncatewords", "{{ 'a b'|truncatewords:1000000000 }}", {}, "a b");
     addFilterRow("wordwrap", "{{ 'a b'|wordwrap:1000000000 }}", {}, "a b");
+}
+
+// Every filter that counts or cuts text counts characters outside the BMP
+// once and never splits their surrogate pair.
+void TestStringFilters::codePoints_data()
+{
+    addFilterColumns();
+    const QVariantHash emoji = withText("😀😀");
+    addFilterRow("length", "{{ x|length }}", emoji, "2");
+    addFilterRow("length_is", "{{ x|length_is:2 }}", emoji, "true");
+    addFilterRow("center", "[{{ x|center:4 }}]", emoji, "[ 😀😀 ]");
+    addFilterRow("ljust", "[{{ x|ljust:3 }}]", emoji, "[😀😀 ]");
+    addFilterRow("rjust", "[{{ x|rjust:3 }}]", emoji, "[ 😀😀]");
+    addFilterRow("slice", "{{ x|slice:'1:' }}|{{ x|slice:'::-1' }}", withText("😀😁"), "😁|😁😀");
+    addFilterRow("make_list", "{% for c in x|make_list %}[{{ c }}]{% endfor %}", withText("😀b"), "[😀][b]");
+    addFilterRow("first and last", "{{ x|first }}|{{ x|last }}", withText("😀b😁"), "😀|😁");
+    addFilterRow("random", "{{ x|random }}", withText("😀"), "😀");
+    addFilterRow("truncatechars", "{{ x|truncatechars:2 }}", withText("😀😁😂"), "😀…");
+    addFilterRow("truncatechars_html", "{{ x|truncatechars_html:2 }}", withText("😀😁😂"), "😀…");
+    addFilterRow("wordwrap", "{{ x|wordwrap:2 }}", withText("😀😀 😀😀 a"), "😀😀\n😀😀\na");
+    addFilterRow("stringformat width and precision",
+                 "[{{ x|stringformat:'3s' }}][{{ x|stringformat:'.1s' }}]", emoji, "[ 😀😀][😀]");
+    addFilterRow("title", "{{ x|title }}", withText("𐐨𐐨 ab"), "𐐀𐐨 Ab");
 }
 
 void TestStringFilters::oddValues_data()

@@ -107,8 +107,10 @@ void TestUrlizeFilters::urlizetrunc_data()
                  "<a href=\"http://www.example.com\" rel=\"nofollow\">…</a>");
     addFilterRow("not a number", "{{ x|urlizetrunc:'x' }}", withText("<www.example.com>"),
                  "&lt;www.example.com&gt;", "<www.example.com>");
-    addFilterRow("surrogate pair kept whole", "{{ x|urlizetrunc:21 }}", withText("http://example.com/😀😀"),
+    addFilterRow("surrogate pair kept whole", "{{ x|urlizetrunc:20 }}", withText("http://example.com/😀😀"),
                  "<a href=\"http://example.com/%F0%9F%98%80%F0%9F%98%80\" rel=\"nofollow\">http://example.com/…</a>");
+    addFilterRow("length in code points", "{{ x|urlizetrunc:21 }}", withText("http://example.com/😀😀"),
+                 "<a href=\"http://example.com/%F0%9F%98%80%F0%9F%98%80\" rel=\"nofollow\">http://example.com/😀😀</a>");
     addFilterRow("shortened before escaping", "{{ x|urlizetrunc:22 }}", withText("http://example.com/?a&b"),
                  "<a href=\"http://example.com/?a&amp;b\" rel=\"nofollow\">http://example.com/?a…</a>");
 }
