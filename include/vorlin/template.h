@@ -45,6 +45,7 @@ public:
 
 private:
     void setError(int type, const QString &message) const;
+    void setCompileError(int type, const QString &message);
 
     Q_DECLARE_PRIVATE(Template)
     TemplatePrivate *const d_ptr;

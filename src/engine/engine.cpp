@@ -11,6 +11,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 
+#include <algorithm>
+
 using namespace Vorlin;
 
 namespace
@@ -84,6 +86,27 @@ ScriptableLibraryContainer *EnginePrivate::loadScriptableLibrary(const QString &
     auto *container = new ScriptableLibraryContainer(factories, filters);
     m_scriptableLibraries.insert(path, container);
     return container;
+}
+
+QString EnginePrivate::libraryNotFoundMessage(const QString &name) const
+{
+    QStringList searched;
+    for (const QString &dir : m_pluginDirs)
+        searched << QDir::cleanPath(dir + pluginSubDir);
+    const QString message = QStringLiteral("Plugin library '%1' not found. Searched: %2.")
+                                .arg(name, searched.isEmpty() ? QStringLiteral("no plugin paths")
+                                                              : searched.join(QLatin1String(", ")));
+    if (m_scriptableTagLibrary)
+        return message;
+    // Only the script host ever looks for script files.
+    const QString scriptFile = name + scriptExtension;
+    const bool scriptExists = isSafeLibraryName(name)
+        && std::any_of(m_pluginDirs.cbegin(), m_pluginDirs.cend(),
+                       [&](const QString &dir) { return QFile::exists(dir + pluginSubDir + scriptFile); });
+    const QString hint = scriptExists
+        ? QStringLiteral(" %1 exists, but script libraries load only with '%2' among the default libraries.")
+        : QStringLiteral(" Script libraries (%1) are not searched: '%2' is not among the default libraries.");
+    return message + hint.arg(scriptFile, scriptHostName);
 }
 
 PluginHandle EnginePrivate::loadCppLibrary(const QString &name)
@@ -262,7 +285,7 @@ TagLibraryInterface *Engine::loadLibrary(const QString &name)
     if (TagLibraryInterface *library = d->loadCppLibrary(name).library)
         return library;
 
-    throw Exception(ErrSyntax, QStringLiteral("Plugin library '%1' not found.").arg(name));
+    throw Exception(ErrSyntax, d->libraryNotFoundMessage(name));
 }
 
 void Engine::setSmartTrimEnabled(bool enabled)

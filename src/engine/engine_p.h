@@ -32,6 +32,8 @@ public:
     PluginHandle loadCppLibrary(const QString &name);
     /// The path of the script file for @p name, or an empty string.
     QString getScriptLibraryName(const QString &name) const;
+    /// Says where the library was looked for, and whether scripts were.
+    QString libraryNotFoundMessage(const QString &name) const;
 
     Q_DECLARE_PUBLIC(Engine)
     Engine *const q_ptr;

@@ -25,15 +25,21 @@ public:
     {
         Template t(new TemplateImpl(engine));
         t->setObjectName(name);
-        t->setError(code, message);
+        t->setCompileError(code, message);
         return t;
     }
 
     Q_DECLARE_PUBLIC(TemplateImpl)
     TemplateImpl *const q_ptr;
 
+    /// What error() reports: the last render's failure, or else the outcome
+    /// of the last load or compile.
     int m_error = ErrNone;
     QString m_errorString;
+    /// The outcome of the last load or compile. A render that succeeds must
+    /// not hide that the template never compiled.
+    int m_compileError = ErrNone;
+    QString m_compileErrorString;
     NodeList m_nodeList;
     const bool m_smartTrim;
     // Guarded: templates must not keep their engine alive, nor dangle after it.

@@ -48,10 +48,10 @@ void TemplateImpl::setContent(const QString &templateString)
         Parser parser(tokens, this);
         const NodeList nodes = parser.parse(this);
         d->m_nodeList = nodes;
-        setError(ErrNone, QString());
+        setCompileError(ErrNone, QString());
     } catch (const Exception &e) {
         qCWarning(lcVorlin) << e.message();
-        setError(e.code(), e.message());
+        setCompileError(e.code(), e.message());
     }
 }
 
@@ -73,7 +73,7 @@ OutputStream *TemplateImpl::render(OutputStream *stream, Context *c) const
     c->renderContext()->push();
     try {
         d->m_nodeList.render(stream, c);
-        setError(ErrNone, QString());
+        setError(d->m_compileError, d->m_compileErrorString);
     } catch (const Exception &e) {
         qCWarning(lcVorlin) << e.message();
         setError(e.code(), e.message());
@@ -110,6 +110,13 @@ const Engine *TemplateImpl::engine() const
 {
     Q_D(const Template);
     return d->m_engine.data();
+}
+
+void TemplateImpl::setCompileError(int type, const QString &message)
+{
+    d_ptr->m_compileError = type;
+    d_ptr->m_compileErrorString = message;
+    setError(type, message);
 }
 
 void TemplateImpl::setError(int type, const QString &message) const

@@ -7,6 +7,7 @@
 #include <vorlin/parser.h>
 #include <vorlin/template.h>
 
+#include <QtCore/QDir>
 #include <QtTest/QtTest>
 
 using namespace Vorlin;
@@ -329,8 +330,14 @@ void TestParser::brokenTemplates_data()
                                                    << QStringLiteral("Node appeared twice in template: LeadNode");
     QTest::newRow("leading node after a tag") << QStringLiteral("{% where %}{% lead %}") << int(ErrSyntax)
                                               << QStringLiteral("Node appeared twice in template: LeadNode");
-    QTest::newRow("unknown library") << QStringLiteral("{% load nosuchlib %}") << int(ErrSyntax)
-                                     << QStringLiteral("Plugin library 'nosuchlib' not found., line 0, broken");
+    QStringList searched;
+    for (const QString &path : createTestEngine()->pluginPaths())
+        searched << QDir::cleanPath(path + QStringLiteral("/zeph6/vorlin"));
+    QTest::newRow("unknown library")
+        << QStringLiteral("{% load nosuchlib %}") << int(ErrSyntax)
+        << QStringLiteral("Plugin library 'nosuchlib' not found. Searched: %1. Script libraries (nosuchlib.qs) are not "
+                          "searched: 'vorlin_scriptabletags' is not among the default libraries., line 0, broken")
+               .arg(searched.join(QStringLiteral(", ")));
 }
 
 void TestParser::brokenTemplates()

@@ -244,7 +244,13 @@ void TestEngine::loadPluginLibrary()
     } catch (const Exception &e) {
         QVERIFY2(!found, qPrintable(e.message()));
         QCOMPARE(e.code(), int(ErrSyntax));
-        QCOMPARE(e.message(), QStringLiteral("Plugin library '%1' not found.").arg(name));
+        QStringList searched;
+        for (const QString &path : std::as_const(paths))
+            searched << path + QStringLiteral("/zeph6/vorlin");
+        QCOMPARE(e.message(), QStringLiteral("Plugin library '%1' not found. Searched: %2. Script libraries (%1.qs) "
+                                             "are not searched: 'vorlin_scriptabletags' is not among the default "
+                                             "libraries.")
+                                  .arg(name, searched.join(QStringLiteral(", "))));
     }
 }
 
@@ -316,7 +322,9 @@ void TestEngine::missingDefaultLibraryFailsCompilation()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("vorlin_nosuchlibrary")));
     const Template t = engine->newTemplate(QStringLiteral("plain text"), QStringLiteral("t"));
     QCOMPARE(t->error(), int(ErrSyntax));
-    QCOMPARE(t->errorString(), QStringLiteral("Plugin library 'vorlin_nosuchlibrary' not found."));
+    QCOMPARE(t->errorString(), QStringLiteral("Plugin library 'vorlin_nosuchlibrary' not found. Searched: no plugin "
+                                              "paths. Script libraries (vorlin_nosuchlibrary.qs) are not searched: "
+                                              "'vorlin_scriptabletags' is not among the default libraries."));
 }
 
 void TestEngine::scriptLibraries_data()
@@ -367,7 +375,11 @@ void TestEngine::scriptLibraries()
         QCOMPARE(filterNames(library), QStringList{expectedFilter});
     } catch (const Exception &e) {
         QVERIFY2(expectedFilter.isEmpty(), qPrintable(e.message()));
-        QCOMPARE(e.message(), QStringLiteral("Plugin library 'enginetest' not found."));
+        // The script is there; the message says why it was not taken.
+        QCOMPARE(e.message(), QStringLiteral("Plugin library 'enginetest' not found. Searched: %1/zeph6/vorlin, "
+                                             "%2/zeph6/vorlin. enginetest.qs exists, but script libraries load only "
+                                             "with 'vorlin_scriptabletags' among the default libraries.")
+                                  .arg(pluginRoot, scriptRoot));
     }
 }
 
@@ -430,7 +442,8 @@ void TestEngine::unsafeLibraryNames()
         QFAIL("an unsafe or missing name was loaded");
     } catch (const Exception &e) {
         QCOMPARE(e.code(), int(ErrSyntax));
-        QCOMPARE(e.message(), QStringLiteral("Plugin library '%1' not found.").arg(name));
+        QCOMPARE(e.message(), QStringLiteral("Plugin library '%1' not found. Searched: %2/zeph6/vorlin.")
+                                  .arg(name, pluginRoot));
     }
     QCOMPARE(loader->mediaRequests, expectedMediaRequests);
 }
@@ -505,10 +518,11 @@ void TestEngine::templateNotFound()
     QCOMPARE(t->engine(), static_cast<const Engine *>(engine.get()));
     QVERIFY(t->nodeList().isEmpty());
 
+    // Rendering what never loaded still reports why.
     Context c;
     QCOMPARE(t->render(&c), QString());
-    QCOMPARE(t->error(), int(ErrNone));
-    QVERIFY(t->errorString().isNull());
+    QCOMPARE(t->error(), int(ErrSyntax));
+    QCOMPARE(t->errorString(), QStringLiteral("Template not found, missing/page.html"));
 }
 
 void TestEngine::nullLoaderIsPassedOver()
@@ -623,9 +637,12 @@ void TestEngine::failedCompilationKeepsPreviousNodes()
     // The text node made before the failure stays a child of the template.
     QCOMPARE(t->findChildren<Node *>().size(), 2);
 
+    // The last good nodes render, and the failed compile is still reported.
     Context c;
+    const QString message = t->errorString();
     QCOMPARE(t->render(&c), QStringLiteral("old"));
-    QCOMPARE(t->error(), int(ErrNone));
+    QCOMPARE(t->error(), int(ErrInvalidBlockTag));
+    QCOMPARE(t->errorString(), message);
 }
 
 void TestEngine::compilingWithoutEngine_data()
