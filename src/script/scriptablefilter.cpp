@@ -1,5 +1,6 @@
 #include "scriptablefilter.h"
 
+#include "exception.h"
 #include "scriptablesafestring.h"
 #include "scriptexceptionrelay.h"
 #include "valuehelpers.h"
@@ -13,6 +14,11 @@ ScriptableFilter::ScriptableFilter(const QJSValue &filterObject, QJSEngine *engi
 }
 
 ScriptableFilter::~ScriptableFilter() = default;
+
+void ScriptableFilter::setScriptFile(const QString &fileName)
+{
+    m_scriptFile = fileName;
+}
 
 static QJSValue newSafeStringValue(QJSEngine *engine, const SafeString &content)
 {
@@ -74,9 +80,16 @@ QVariant ScriptableFilter::apply(const QVariant &input, const QVariant &argument
     Q_UNUSED(autoEscape)
     if (!m_scriptEngine)
         return {};
-    const QJSValue result = ScriptExceptionRelay::call(
-        m_scriptEngine, [&] { return m_filterObject.call({toScriptInput(input), toScriptArgument(argument)}); });
-    return fromScriptResult(result);
+    // A registration that names no function filters to nothing.
+    if (!m_filterObject.isCallable())
+        return {};
+    const ScriptOutcome outcome = ScriptExceptionRelay::callCatching(
+        m_scriptEngine, m_filterObject, QJSValue(), {toScriptInput(input), toScriptArgument(argument)});
+    if (outcome.threw)
+        throw Exception(ErrSyntax, QStringLiteral("Script filter '%1': %2")
+                                       .arg(m_filterObject.property(QStringLiteral("filterName")).toString(),
+                                            scriptErrorMessage(outcome.value, m_scriptFile)));
+    return fromScriptResult(outcome.value);
 }
 
 bool ScriptableFilter::isSafe() const

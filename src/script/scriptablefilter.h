@@ -15,7 +15,11 @@ public:
     ScriptableFilter(const QJSValue &filterObject, QJSEngine *engine);
     ~ScriptableFilter() override;
 
-    /// A script error, or a result without a conversion, gives an invalid value.
+    /// Where the filter was defined, for its error messages.
+    void setScriptFile(const QString &fileName);
+
+    /// A thrown script error fails the rendering; a result without a
+    /// conversion gives an invalid value.
     QVariant apply(const QVariant &input, const QVariant &argument = {},
                    bool autoEscape = false) const override;
     bool isSafe() const override;
@@ -26,6 +30,7 @@ private:
     QVariant fromScriptResult(const QJSValue &result) const;
 
     QJSValue m_filterObject;
+    QString m_scriptFile;
     QPointer<QJSEngine> m_scriptEngine;
 };
 

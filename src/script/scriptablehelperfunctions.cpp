@@ -1,6 +1,7 @@
 #include "scriptablehelperfunctions.h"
 
 #include "engine.h"
+#include "outputstream.h"
 #include "parser.h"
 #include "scriptablefilterexpression.h"
 #include "scriptablenode.h"
@@ -35,6 +36,19 @@ QJSValue ScriptableHelperFunctions::markSafeFunction(QJSValue inputValue)
         return m_scriptEngine->newQObject(safeString);
     }
     return QJSValue(QJSValue::NullValue);
+}
+
+QString ScriptableHelperFunctions::escapeHtmlFunction(QJSValue inputValue)
+{
+    SafeString text;
+    if (auto *safeString = qobject_cast<ScriptableSafeString *>(inputValue.toQObject()))
+        text = safeString->wrappedString();
+    else if (inputValue.isVariant())
+        text = getSafeString(inputValue.toVariant());
+    else
+        text = SafeString(inputValue.toString(), SafeString::NotSafe);
+    const QString plain = text;
+    return text.isSafe() ? plain : OutputStream().escape(plain);
 }
 
 static Parser *parserOf(QObject *parserObj)

@@ -23,6 +23,10 @@ public:
     /// or a safe-string object.
     Q_INVOKABLE QJSValue markSafeFunction(QJSValue inputValue);
 
+    /// The text of any value, HTML-escaped unless it is marked safe: what a
+    /// render method may put into its result, which is written unescaped.
+    Q_INVOKABLE QString escapeHtmlFunction(QJSValue inputValue);
+
     /// @p parserObj is the parser wrapper a factory function received (or
     /// the parser itself); without one the expression can use no filters.
     Q_INVOKABLE QJSValue ScriptableFilterExpressionConstructor(QString name, QObject *parserObj = nullptr);

@@ -28,6 +28,11 @@ void ScriptableNode::init(const QJSValue &concreteNode, const QJSValue &renderMe
     m_renderMethod = renderMethod;
 }
 
+void ScriptableNode::setScriptFile(const QString &fileName)
+{
+    m_scriptFile = fileName;
+}
+
 void ScriptableNode::render(OutputStream *stream, Context *c) const
 {
     if (!m_scriptEngine)
@@ -36,12 +41,16 @@ void ScriptableNode::render(OutputStream *stream, Context *c) const
     // reach the context afterwards.
     ScriptableContext contextWrapper(c);
     QJSEngine::setObjectOwnership(&contextWrapper, QJSEngine::CppOwnership);
-    const QJSValue result = ScriptExceptionRelay::call(m_scriptEngine, [&] {
-        return m_renderMethod.callWithInstance(m_concreteNode, {m_scriptEngine->newQObject(&contextWrapper)});
-    });
-    // A failed render method writes nothing and lets the next node render.
-    if (!result.isError() && !result.isUndefined())
-        *stream << result.toString();
+    if (!m_renderMethod.isCallable())
+        throw Exception(ErrSyntax,
+                        QStringLiteral("Script node '%1' has no render method (%2)").arg(objectName(), m_scriptFile));
+    const ScriptOutcome outcome = ScriptExceptionRelay::callCatching(
+        m_scriptEngine, m_renderMethod, m_concreteNode, {m_scriptEngine->newQObject(&contextWrapper)});
+    if (outcome.threw)
+        throw Exception(ErrSyntax, QStringLiteral("Script node '%1': %2")
+                                       .arg(objectName(), scriptErrorMessage(outcome.value, m_scriptFile)));
+    if (!outcome.value.isError() && !outcome.value.isUndefined())
+        *stream << outcome.value.toString();
 }
 
 void ScriptableNode::setNodeList(const QString &name, const QList<QObject *> &objectList)
@@ -73,19 +82,25 @@ void ScriptableNodeFactory::setFactory(const QJSValue &factoryFunction)
     m_factoryFunction = factoryFunction;
 }
 
+void ScriptableNodeFactory::setScriptFile(const QString &fileName)
+{
+    m_scriptFile = fileName;
+}
+
 Node *ScriptableNodeFactory::createNode(const QString &tagContent, Parser *p)
 {
-    if (!m_scriptEngine)
+    // Reported as a tag that gave no node.
+    if (!m_scriptEngine || !m_factoryFunction.isCallable())
         return nullptr;
     auto *scriptableParser = new ScriptableParser(p, m_scriptEngine);
     // A script may keep the wrapper; past this call it must not reach the parser.
     const auto detach = qScopeGuard([scriptableParser] { scriptableParser->detach(); });
     const QJSValue parserObject = m_scriptEngine->newQObject(scriptableParser);
-    const QJSValue result = ScriptExceptionRelay::call(m_scriptEngine, [&] {
-        return m_factoryFunction.callWithInstance(m_factoryFunction, {QJSValue(tagContent), parserObject});
-    });
-    if (result.isError())
-        throw Exception(ErrSyntax, result.toString());
+    const ScriptOutcome outcome = ScriptExceptionRelay::callCatching(m_scriptEngine, m_factoryFunction, m_factoryFunction,
+                                                                     {QJSValue(tagContent), parserObject});
+    const QJSValue &result = outcome.value;
+    if (outcome.threw || result.isError())
+        throw Exception(ErrSyntax, scriptErrorMessage(result, m_scriptFile));
 
     QObject *object = result.toQObject();
     if (!object && result.isVariant())
@@ -96,6 +111,8 @@ Node *ScriptableNodeFactory::createNode(const QString &tagContent, Parser *p)
     if (!node || node->parent() != m_scriptEngine)
         return nullptr;
     node->setParent(p);
+    if (auto *scriptNode = qobject_cast<ScriptableNode *>(node))
+        scriptNode->setScriptFile(m_scriptFile);
     return node;
 }
 

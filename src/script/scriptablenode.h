@@ -16,9 +16,11 @@ public:
 
     void setScriptEngine(QJSEngine *engine);
     void init(const QJSValue &concreteNode, const QJSValue &renderMethod);
+    /// Where the node's tag was defined, for its error messages.
+    void setScriptFile(const QString &fileName);
 
-    /// Writes the render method's result unescaped; a method that throws or
-    /// returns undefined writes nothing.
+    /// Writes the render method's result unescaped; one that returns
+    /// undefined writes nothing, one that throws fails the rendering.
     void render(Vorlin::OutputStream *stream, Vorlin::Context *c) const override;
 
 public Q_SLOTS:
@@ -29,6 +31,7 @@ private:
     QPointer<QJSEngine> m_scriptEngine;
     QJSValue m_concreteNode;
     QJSValue m_renderMethod;
+    QString m_scriptFile;
 };
 
 /// The factory of a script tag: calls the script's factory function.
@@ -40,6 +43,8 @@ public:
 
     void setScriptEngine(QJSEngine *engine);
     void setFactory(const QJSValue &factoryFunction);
+    /// Where the tag was defined, for its error messages.
+    void setScriptFile(const QString &fileName);
 
     Vorlin::Node *createNode(const QString &tagContent, Vorlin::Parser *p) override;
 
@@ -50,6 +55,7 @@ public:
 private:
     QPointer<QJSEngine> m_scriptEngine;
     QJSValue m_factoryFunction;
+    QString m_scriptFile;
 };
 
 #endif

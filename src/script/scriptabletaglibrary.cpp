@@ -60,6 +60,7 @@ ScriptableTagLibrary::ScriptableTagLibrary(QObject *parent)
     globals.setProperty(QStringLiteral("AbstractNodeFactory"),
                         m_scriptEngine->newQObject(new ScriptableNodeFactory(this)));
     globals.setProperty(QStringLiteral("mark_safe"), m_functionsObject.property(QStringLiteral("markSafeFunction")));
+    globals.setProperty(QStringLiteral("escape_html"), m_functionsObject.property(QStringLiteral("escapeHtmlFunction")));
 }
 
 void ScriptableTagLibrary::addFactory(const QString &factoryName, const QString &tagName)
@@ -82,10 +83,12 @@ bool ScriptableTagLibrary::loadScriptLibrary(const QString &fileName)
     const QString program = stream.readAll();
     file.close();
 
-    const QJSValue result
-        = ScriptExceptionRelay::call(m_scriptEngine, [&] { return m_scriptEngine->evaluate(program, QString(), 1); });
-    if (result.isError())
-        throw Exception(ErrSyntax, result.toString());
+    // Named after its file, so that its errors say where they are.
+    QStringList trace;
+    const QJSValue result = ScriptExceptionRelay::call(
+        m_scriptEngine, [&] { return m_scriptEngine->evaluate(program, fileName, 1, &trace); });
+    if (result.isError() || !trace.isEmpty())
+        throw Exception(ErrSyntax, scriptErrorMessage(result, fileName));
     return true;
 }
 
@@ -101,6 +104,7 @@ QHash<QString, AbstractNodeFactory *> ScriptableTagLibrary::tagFactories(const Q
         auto *factory = new ScriptableNodeFactory;
         factory->setScriptEngine(m_scriptEngine);
         factory->setFactory(globals.property(it.value()));
+        factory->setScriptFile(name);
         factories.insert(it.key(), factory);
     }
     return factories;
@@ -119,7 +123,9 @@ QHash<QString, Filter *> ScriptableTagLibrary::tagFilters(const QString &name)
         const QString templateName = filterObject.property(QStringLiteral("filterName")).toString();
         // The caller owns what we hand out, so a replaced filter is ours to drop.
         delete filters.value(templateName);
-        filters.insert(templateName, new ScriptableFilter(filterObject, m_scriptEngine));
+        auto *filter = new ScriptableFilter(filterObject, m_scriptEngine);
+        filter->setScriptFile(name);
+        filters.insert(templateName, filter);
     }
     return filters;
 }

@@ -13,6 +13,16 @@
 namespace Vorlin
 {
 
+/// What a call into script gave: its result, or the value it threw.
+struct ScriptOutcome {
+    QJSValue value;
+    bool threw = false;
+};
+
+/// The script's own message with the file and line it came from; a thrown
+/// value that carries no location is placed in @p scriptFile.
+QString scriptErrorMessage(const QJSValue &error, const QString &scriptFile);
+
 /// C++ exceptions must not unwind through the script engine's frames. A slot
 /// called from a script hands its Exception to the relay of its engine, which
 /// fails the script call with a script error; the C++ code that called into
@@ -40,11 +50,18 @@ public:
         return result;
     }
 
+    /// Calls @p function with @p self as this, relaying as call() does. A
+    /// thrown value is caught in script, so a thrown string is told apart
+    /// from a returned one.
+    static ScriptOutcome callCatching(QJSEngine *engine, const QJSValue &function, const QJSValue &self,
+                                      const QJSValueList &arguments);
+
 private:
     explicit ScriptExceptionRelay(QJSEngine *engine);
     static ScriptExceptionRelay *of(QJSEngine *engine);
 
     std::optional<Exception> m_pending;
+    QJSValue m_catchingCall;
 };
 
 /// Runs @p function for a slot of @p wrapper. An Exception is relayed when

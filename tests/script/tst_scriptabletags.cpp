@@ -177,7 +177,9 @@ void TestScriptableTags::scriptFailsToEvaluate_data()
     QTest::addColumn<QString>("library");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("syntax error") << QStringLiteral("broken_syntax") << QStringLiteral("SyntaxError");
+    QTest::newRow("syntax error") << QStringLiteral("broken_syntax")
+                                  << QStringLiteral("SyntaxError: Expected token `)' (%1, line 1)")
+                                         .arg(libraryPath(QStringLiteral("broken_syntax")));
     QTest::newRow("throws at top level") << QStringLiteral("broken_throw") << QStringLiteral("top level failure");
     QTest::newRow("library error at top level") << QStringLiteral("broken_variable")
                                                 << QStringLiteral("Variable may not end with a dot: name.");
@@ -253,14 +255,13 @@ void TestScriptableTags::renderTags_data()
     QTest::newRow("render returns undefined") << QStringLiteral("<{% value undefined %}>") << markup << QStringLiteral("<>");
     QTest::newRow("render result unescaped") << QStringLiteral("<{% value markup %}>") << markup << QStringLiteral("<a<b>");
     QTest::newRow("render returns an array") << QStringLiteral("<{% value array %}>") << markup << QStringLiteral("<x,y>");
-    QTest::newRow("render throws, next node renders") << QStringLiteral("<{% value throw %}{{ name }}>") << markup
-                                                      << QStringLiteral("<a&lt;b>");
     QTest::newRow("constructor arguments") << QStringLiteral("{% args %}") << markup << QStringLiteral("number 1,string x,2");
     QTest::newRow("context slots") << QStringLiteral("{% context %}") << markup
                                    << QStringLiteral("pushed/pushed/undefined/0");
     QTest::newRow("null context wrappers") << QStringLiteral("{% nullcontext %}") << markup
                                            << QStringLiteral("undefined,false,undefined,false,false,false");
     QTest::newRow("mark_safe") << QStringLiteral("{% marksafe %}") << markup << QStringLiteral("true:a<b:null:true");
+    QTest::newRow("escape_html") << QStringLiteral("{% escaped %}") << markup << QStringLiteral("a&lt;b<i>a&amp;b3");
     QTest::newRow("template from script") << QStringLiteral("{% inner %}") << markup
                                           << QStringLiteral("3:<a&lt;b>:a&lt;b>");
     QTest::newRow("kept parser while parsing") << QStringLiteral("{% keep %}{% peek %}rest") << markup
@@ -289,8 +290,11 @@ void TestScriptableTags::factoryErrors_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("message");
 
+    const QString scriptTags = libraryPath(QStringLiteral("scripttags"));
     QTest::newRow("factory throws") << QStringLiteral("x\n{% throwing %}") << int(ErrSyntax)
-                                    << QStringLiteral("Error: factory failed, line 1, page");
+                                    << QStringLiteral("Error: factory failed (%1, line 220), line 1, page").arg(scriptTags);
+    QTest::newRow("factory throws a string") << QStringLiteral("{% refusing %}") << int(ErrSyntax)
+                                             << QStringLiteral("factory refused (%1), line 0, page").arg(scriptTags);
     QTest::newRow("plain object") << QStringLiteral("{% plain %}") << int(ErrEmptyBlockTag)
                                   << QStringLiteral("Failed to get node from plain, line 0, page");
     QTest::newRow("no factory function") << QStringLiteral("{% ghost %}") << int(ErrEmptyBlockTag)
@@ -361,6 +365,18 @@ void TestScriptableTags::renderErrors_data()
     QTest::newRow("child of a script node") << QStringLiteral("{% wrap %}{% renderfail variable %}{% endwrap %}")
                                             << int(ErrSyntax) << dotted;
     QTest::newRow("script filter") << QStringLiteral("{{ name|badvariable }}") << int(ErrSyntax) << underscore;
+
+    // What the script throws fails the rendering and says where it was thrown.
+    const QString scriptTags = libraryPath(QStringLiteral("scripttags"));
+    QTest::newRow("render method throws")
+        << QStringLiteral("<{% value throw %}{{ name }}>") << int(ErrSyntax)
+        << QStringLiteral("Script node 'ValueNode': Error: render failed (%1, line 112)").arg(scriptTags);
+    QTest::newRow("script filter throws")
+        << QStringLiteral("{{ name|thrower:\"error\" }}") << int(ErrSyntax)
+        << QStringLiteral("Script filter 'thrower': Error: filter failed (%1, line 358)").arg(scriptTags);
+    QTest::newRow("script filter throws a string")
+        << QStringLiteral("{{ name|thrower:\"string\" }}") << int(ErrSyntax)
+        << QStringLiteral("Script filter 'thrower': filter refused (%1)").arg(scriptTags);
 }
 
 void TestScriptableTags::renderErrors()
@@ -442,7 +458,6 @@ void TestScriptableTags::filterConversions_data()
     resultRow("plain object out", plain, "object", QVariant());
     resultRow("other object out", plain, "qobject", QVariant());
     resultRow("error value out", plain, "error", QVariant());
-    resultRow("filter throws", plain, "throw", QVariant());
 }
 
 void TestScriptableTags::filterConversions()

@@ -332,3 +332,31 @@ function badVariableFilter(input) {
 }
 badVariableFilter.filterName = "badvariable";
 Library.addFilter("badVariableFilter");
+
+// {% escaped %}: what escape_html makes of a context value, a safe string
+// and a plain string.
+function EscapedNode() {
+}
+EscapedNode.prototype.render = function (context) {
+    return escape_html(context.lookup("name")) + escape_html(mark_safe("<i>")) + escape_html("a&b")
+        + escape_html(3);
+};
+function escapedFactory(tagContent, parser) {
+    return Node("EscapedNode");
+}
+Library.addFactory("escapedFactory", "escaped");
+
+// A factory that throws a value without a location.
+function refusingFactory(tagContent, parser) {
+    throw "factory refused";
+}
+Library.addFactory("refusingFactory", "refusing");
+
+// {{ x|thrower:"error" }} throws an error object, {{ x|thrower:"string" }} a string.
+function throwerFilter(input, argument) {
+    if (argument.rawString() === "error")
+        throw new Error("filter failed");
+    throw "filter refused";
+}
+throwerFilter.filterName = "thrower";
+Library.addFilter("throwerFilter");
