@@ -10,6 +10,8 @@
 namespace Vorlin
 {
 
+class AbstractLocalizer;
+
 /// Base class of every filter. A filter escapes markup it builds through
 /// escape()/conditionalEscape(), which use the stream being rendered into.
 class VORLIN_EXPORT Filter
@@ -19,6 +21,13 @@ public:
 
     virtual QVariant apply(const QVariant &input, const QVariant &argument = {},
                            bool autoEscape = false) const = 0;
+
+    /// What a filter expression calls while rendering; apply() unless
+    /// overridden. A filter that formats for the render's locale overrides
+    /// it and reads @p localizer for this call only: one filter object
+    /// serves every render of a template.
+    virtual QVariant applyLocalized(const QVariant &input, const QVariant &argument, bool autoEscape,
+                                    const AbstractLocalizer &localizer) const;
 
     /// Whether the filter keeps a safe input safe.
     virtual bool isSafe() const;

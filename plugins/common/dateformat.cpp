@@ -24,12 +24,12 @@ QString twoDigits(int n)
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
-QString monthName(const QDate &date)
+QString englishMonthName(const QDate &date)
 {
     return QString::fromLatin1(monthNames[date.month() - 1]);
 }
 
-QString dayName(const QDate &date)
+QString englishDayName(const QDate &date)
 {
     return QString::fromLatin1(dayNames[date.dayOfWeek() - 1]);
 }
@@ -40,10 +40,64 @@ int hour12(const QTime &time)
     return h == 0 ? 12 : h;
 }
 
-QString amPm(const QTime &time)
+// The names a format writes: English, or those of a locale. The locale's
+// month names come in two forms; the stand-alone one is the nominative
+// ("marzec"), the other the form used inside a date ("14 marca").
+class DateNames
 {
-    return time.hour() < 12 ? QStringLiteral("a.m.") : QStringLiteral("p.m.");
-}
+public:
+    explicit DateNames(const std::optional<QLocale> &locale)
+        : m_locale(locale && locale->language() != QLocale::English && locale->language() != QLocale::C
+                       ? locale
+                       : std::nullopt)
+    {
+    }
+
+    bool english() const { return !m_locale; }
+
+    QString month(const QDate &date) const
+    {
+        return m_locale ? m_locale->standaloneMonthName(date.month()) : englishMonthName(date);
+    }
+    QString monthInDate(const QDate &date) const
+    {
+        return m_locale ? m_locale->monthName(date.month()) : englishMonthName(date);
+    }
+    QString shortMonth(const QDate &date) const
+    {
+        return m_locale ? m_locale->standaloneMonthName(date.month(), QLocale::ShortFormat)
+                        : englishMonthName(date).left(3);
+    }
+    QString apMonth(const QDate &date) const
+    {
+        return m_locale ? m_locale->monthName(date.month(), QLocale::ShortFormat)
+                        : QString::fromLatin1(apMonthNames[date.month() - 1]);
+    }
+    QString day(const QDate &date) const
+    {
+        return m_locale ? m_locale->dayName(date.dayOfWeek()) : englishDayName(date);
+    }
+    QString shortDay(const QDate &date) const
+    {
+        return m_locale ? m_locale->dayName(date.dayOfWeek(), QLocale::ShortFormat)
+                        : englishDayName(date).left(3);
+    }
+    QString amPm(const QTime &time) const
+    {
+        if (m_locale)
+            return time.hour() < 12 ? m_locale->amText() : m_locale->pmText();
+        return time.hour() < 12 ? QStringLiteral("a.m.") : QStringLiteral("p.m.");
+    }
+    QString upperAmPm(const QTime &time) const
+    {
+        if (m_locale)
+            return amPm(time);
+        return time.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM");
+    }
+
+private:
+    const std::optional<QLocale> m_locale;
+};
 
 // "1", "1:30": minutes left off when zero.
 QString shortTime(const QTime &time)
@@ -91,14 +145,14 @@ QString isoFormat(const QDateTime &value)
 QString rfc5322(const QDateTime &value)
 {
     const QDate date = value.date();
-    return dayName(date).left(3) + QStringLiteral(", ") + twoDigits(date.day()) + QLatin1Char(' ')
-        + monthName(date).left(3) + QLatin1Char(' ')
+    return englishDayName(date).left(3) + QStringLiteral(", ") + twoDigits(date.day()) + QLatin1Char(' ')
+        + englishMonthName(date).left(3) + QLatin1Char(' ')
         + QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0')) + QLatin1Char(' ')
         + value.time().toString(QStringLiteral("HH:mm:ss")) + QLatin1Char(' ')
         + utcOffset(value.offsetFromUtc(), false);
 }
 
-QString formatCharacter(QChar ch, const QDateTime &value)
+QString formatCharacter(QChar ch, const QDateTime &value, const DateNames &names)
 {
     const QDate date = value.date();
     const QTime time = value.time();
@@ -106,13 +160,13 @@ QString formatCharacter(QChar ch, const QDateTime &value)
     case 'd':
         return twoDigits(date.day());
     case 'D':
-        return dayName(date).left(3);
+        return names.shortDay(date);
     case 'j':
         return QString::number(date.day());
     case 'l':
-        return dayName(date);
+        return names.day(date);
     case 'N':
-        return QString::fromLatin1(apMonthNames[date.month() - 1]);
+        return names.apMonth(date);
     case 'w':
         return QString::number(date.dayOfWeek() % 7);
     case 'z':
@@ -125,14 +179,15 @@ QString formatCharacter(QChar ch, const QDateTime &value)
         return QString::number(weekYear);
     }
     case 'F':
+        return names.month(date);
     case 'E':
-        return monthName(date);
+        return names.monthInDate(date);
     case 'm':
         return twoDigits(date.month());
     case 'M':
-        return monthName(date).left(3);
+        return names.shortMonth(date);
     case 'b':
-        return monthName(date).left(3).toLower();
+        return names.english() ? names.shortMonth(date).toLower() : names.shortMonth(date);
     case 'n':
         return QString::number(date.month());
     case 't':
@@ -144,9 +199,9 @@ QString formatCharacter(QChar ch, const QDateTime &value)
     case 'Y':
         return QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'));
     case 'a':
-        return amPm(time);
+        return names.amPm(time);
     case 'A':
-        return time.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM");
+        return names.upperAmPm(time);
     case 'f':
         return shortTime(time);
     case 'g':
@@ -164,11 +219,12 @@ QString formatCharacter(QChar ch, const QDateTime &value)
     case 'u':
         return QStringLiteral("%1").arg(time.msec() * 1000, 6, 10, QLatin1Char('0'));
     case 'P':
-        if (time.minute() == 0 && time.hour() == 0)
+        // The words have no locale's form, so other languages get the time.
+        if (names.english() && time.minute() == 0 && time.hour() == 0)
             return QStringLiteral("midnight");
-        if (time.minute() == 0 && time.hour() == 12)
+        if (names.english() && time.minute() == 0 && time.hour() == 12)
             return QStringLiteral("noon");
-        return shortTime(time) + QLatin1Char(' ') + amPm(time);
+        return shortTime(time) + QLatin1Char(' ') + names.amPm(time);
     case 'e':
         return QString::fromUtf8(value.timeZone().id());
     case 'O':
@@ -194,10 +250,11 @@ QString formatCharacter(QChar ch, const QDateTime &value)
 
 } // namespace
 
-QString formatDateTime(const QDateTime &value, const QString &format)
+QString formatDateTime(const QDateTime &value, const QString &format, const std::optional<QLocale> &locale)
 {
     if (!value.isValid())
         return {};
+    const DateNames names(locale);
     QString result;
     for (qsizetype i = 0; i < format.size(); ++i) {
         const QChar ch = format.at(i);
@@ -206,7 +263,7 @@ QString formatDateTime(const QDateTime &value, const QString &format)
                 result += format.at(i);
             continue;
         }
-        result += formatCharacter(ch, value);
+        result += formatCharacter(ch, value, names);
     }
     return result;
 }

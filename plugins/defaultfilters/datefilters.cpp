@@ -1,7 +1,9 @@
 #include "functionfilter.h"
 #include "filterhelpers.h"
+#include "localizedfilter.h"
 
 #include "dateformat.h"
+#include "renderlocale.h"
 
 #include <vorlin/valuehelpers.h>
 
@@ -109,24 +111,24 @@ QString namedFormat(const QString &format, const QString &fallback)
 }
 
 QString formatTemporal(const QVariant &input, const QVariant &argument, const QString &fallback,
-                       bool timeOnly)
+                       bool timeOnly, const AbstractLocalizer *localizer)
 {
     const std::optional<TemporalValue> temporal = temporalOf(input);
     if (!temporal)
         return {};
     const QString format = namedFormat(getSafeString(argument), fallback);
     const std::optional<QString> adapted = formatFor(*temporal, format, timeOnly);
-    return adapted ? formatDateTime(temporal->value, *adapted) : QString();
+    return adapted ? formatDateTime(temporal->value, *adapted, renderLocale(localizer)) : QString();
 }
 
-QVariant date(const Filter &, const QVariant &input, const QVariant &argument, bool)
+QVariant date(const QVariant &input, const QVariant &argument, const AbstractLocalizer *localizer)
 {
-    return formatTemporal(input, argument, QStringLiteral("N j, Y"), false);
+    return formatTemporal(input, argument, QStringLiteral("N j, Y"), false, localizer);
 }
 
-QVariant time(const Filter &, const QVariant &input, const QVariant &argument, bool)
+QVariant time(const QVariant &input, const QVariant &argument, const AbstractLocalizer *localizer)
 {
-    return formatTemporal(input, argument, QStringLiteral("P"), true);
+    return formatTemporal(input, argument, QStringLiteral("P"), true, localizer);
 }
 
 // @p value seen in the time frame of @p reference, so that calendar
@@ -221,10 +223,16 @@ QVariant timeuntil(const Filter &, const QVariant &input, const QVariant &argume
 QList<FilterEntry> dateFilters()
 {
     return {
-        {"date", date, false, Argument::Optional},
-        {"time", time, false, Argument::Optional},
         {"timesince", timesince, false, Argument::Optional},
         {"timeuntil", timeuntil, false, Argument::Optional},
+    };
+}
+
+QList<LocalizedFilterEntry> localizedDateFilters()
+{
+    return {
+        {"date", date, false, Argument::Optional},
+        {"time", time, false, Argument::Optional},
     };
 }
 

@@ -1,6 +1,7 @@
 #include "defaultfilterslibrary.h"
 
 #include "functionfilter.h"
+#include "localizedfilter.h"
 
 using namespace Vorlin;
 
@@ -22,6 +23,10 @@ QHash<QString, Filter *> DefaultFiltersLibrary::tagFilters(const QString &name)
     for (const QList<FilterEntry> &family : families) {
         for (const FilterEntry &entry : family)
             filters.insert(QString::fromLatin1(entry.name), new FunctionFilter(entry));
+    }
+    for (const QList<LocalizedFilterEntry> &family : {localizedDateFilters(), localizedNumberFilters()}) {
+        for (const LocalizedFilterEntry &entry : family)
+            filters.insert(QString::fromLatin1(entry.name), new LocalizedFunctionFilter(entry));
     }
     return filters;
 }

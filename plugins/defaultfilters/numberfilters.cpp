@@ -1,8 +1,11 @@
 #include "functionfilter.h"
 #include "decimalnumber.h"
 #include "filterhelpers.h"
+#include "localizedfilter.h"
 #include "percentformat.h"
+#include "renderlocale.h"
 
+#include <vorlin/localizer.h>
 #include <vorlin/valuehelpers.h>
 
 #include <cmath>
@@ -57,7 +60,7 @@ static QVariant divisibleby(const Filter &, const QVariant &input, const QVarian
 
 // Decimal units, so that a "KB" is the thousand bytes its name says; the
 // count and its unit are kept together by a no-break space.
-static QVariant filesizeformat(const Filter &, const QVariant &input, const QVariant &, bool)
+static QVariant filesizeformat(const QVariant &input, const QVariant &, const AbstractLocalizer *localizer)
 {
     static const QChar noBreakSpace(0x00A0);
     const std::optional<double> size = toNumber(input);
@@ -71,7 +74,8 @@ static QVariant filesizeformat(const Filter &, const QVariant &input, const QVar
         text = QString::number(count) + noBreakSpace
             + (count == 1 ? QStringLiteral("byte") : QStringLiteral("bytes"));
     } else {
-        text = QString::number(scaled, 'f', 1) + noBreakSpace + unit;
+        text = withLocaleSeparators(QString::number(scaled, 'f', 1), renderLocale(localizer)) + noBreakSpace
+            + unit;
     }
     return negative ? QLatin1Char('-') + text : text;
 }
@@ -82,15 +86,17 @@ constexpr qlonglong floatformatDigitLimit = 1000;
 
 // N decimals always, -N (and no argument, which is -1) only when the
 // number has a fraction; rounding is half away from zero.
-static QVariant floatformat(const Filter &, const QVariant &input, const QVariant &argument, bool)
+static QVariant floatformat(const QVariant &input, const QVariant &argument, const AbstractLocalizer *localizer)
 {
     QString format = argument.isValid() ? QString(getSafeString(argument)) : QString();
     bool grouping = false;
-    // "g" groups thousands with commas; "u" (unlocalized) changes nothing:
-    // a filter has no way to the context's localizer, so numbers are always
-    // written with a decimal point.
+    // "g" groups thousands; "u" (unlocalized) keeps the point and commas
+    // whatever the render's locale.
+    std::optional<QLocale> locale = renderLocale(localizer);
     while (format.endsWith(QLatin1Char('g')) || format.endsWith(QLatin1Char('u'))) {
         grouping = grouping || format.endsWith(QLatin1Char('g'));
+        if (format.endsWith(QLatin1Char('u')))
+            locale.reset();
         format.chop(1);
     }
     qlonglong places = -1;
@@ -114,7 +120,8 @@ static QVariant floatformat(const Filter &, const QVariant &input, const QVarian
     if (places <= 0 && !number->hasFraction())
         places = 0;
     places = std::min(std::abs(places), floatformatDigitLimit);
-    const QString text = number->toFixed(places, grouping ? QLatin1Char(',') : QChar());
+    const QString text =
+        withLocaleSeparators(number->toFixed(places, grouping ? QLatin1Char(',') : QChar()), locale);
     return QVariant::fromValue(markSafe(SafeString(text)));
 }
 
@@ -141,10 +148,30 @@ QList<FilterEntry> numberFilters()
     return {
         {"add", add, false, Argument::Required},
         {"divisibleby", divisibleby, false, Argument::Required},
-        {"filesizeformat", filesizeformat, true, Argument::None},
-        {"floatformat", floatformat, true, Argument::Optional},
         {"get_digit", getDigit, false, Argument::Required},
         {"stringformat", stringformat, true, Argument::Required},
+    };
+}
+
+// The amount in the localizer's currency format; the argument is the
+// currency code ("EUR").
+static QVariant money(const QVariant &input, const QVariant &argument, const AbstractLocalizer *localizer)
+{
+    const std::optional<double> amount = toNumber(input);
+    if (!amount)
+        return QString();
+    if (!localizer)
+        return textOf(input);
+    const QString currency = argument.isValid() ? QString(getSafeString(argument)) : QString();
+    return localizer->localizeMonetaryValue(*amount, currency);
+}
+
+QList<LocalizedFilterEntry> localizedNumberFilters()
+{
+    return {
+        {"filesizeformat", filesizeformat, true, Argument::None},
+        {"floatformat", floatformat, true, Argument::Optional},
+        {"money", money, false, Argument::Optional},
     };
 }
 

@@ -1,6 +1,7 @@
 #include "now.h"
 
 #include "dateformat.h"
+#include "renderlocale.h"
 
 #include <vorlin/context.h>
 #include <vorlin/exception.h>
@@ -44,7 +45,8 @@ NowNode::NowNode(const QString &format, const QString &target, QObject *parent)
 
 void NowNode::render(OutputStream *stream, Context *c) const
 {
-    const QString text = formatDateTime(QDateTime::currentDateTime(), m_format);
+    const QString text =
+        formatDateTime(QDateTime::currentDateTime(), m_format, renderLocale(c->localizer().data()));
     if (m_target.isEmpty())
         (*stream) << text;
     else

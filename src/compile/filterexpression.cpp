@@ -3,6 +3,7 @@
 #include "context.h"
 #include "exception.h"
 #include "filter.h"
+#include "localizer.h"
 #include "outputstream.h"
 #include "parser.h"
 #include "safestring.h"
@@ -227,12 +228,13 @@ QVariant FilterExpression::resolve(OutputStream *stream, Context *c) const
 {
     Q_D(const FilterExpression);
     QVariant value = d->m_variable.resolve(c);
+    const QSharedPointer<AbstractLocalizer> localizer = d->m_filters.isEmpty() ? nullptr : c->localizer();
     for (const FilterWithArgument &entry : d->m_filters) {
         const QSharedPointer<Filter> &filter = entry.first;
         filter->setStream(stream);
         const QVariant arg = filterArgument(entry.second, c);
         const SafeString input = getSafeString(value);
-        value = settleMarks(filter->apply(value, arg, c->autoEscape()), input, *filter);
+        value = settleMarks(filter->applyLocalized(value, arg, c->autoEscape(), *localizer), input, *filter);
     }
     (*stream) << getSafeString(value).string();
     return value;

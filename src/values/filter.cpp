@@ -18,6 +18,12 @@ const OutputStream &streamOrDefault(const OutputStream *stream)
 
 Filter::~Filter() = default;
 
+QVariant Filter::applyLocalized(const QVariant &input, const QVariant &argument, bool autoEscape,
+                                const AbstractLocalizer &) const
+{
+    return apply(input, argument, autoEscape);
+}
+
 bool Filter::isSafe() const
 {
     return false;
