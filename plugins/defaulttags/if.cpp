@@ -25,9 +25,11 @@ Node *IfNodeFactory::createNode(const QString &tagContent, Parser *p)
         condition = IfExpression::compile(smartSplit(next.content).mid(1), p);
     }
     if (tagName(next.content) == QLatin1String("else")) {
+        requireBareTag(next);
         node->addBranch({}, parseBody(tag, node.get(), {QStringLiteral("endif")}, p));
-        p->removeNextToken();
+        next = p->takeNextToken();
     }
+    requireBareTag(next);
     return node.release();
 }
 

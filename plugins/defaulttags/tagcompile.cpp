@@ -49,11 +49,21 @@ std::pair<NodeList, NodeList> parseTwoBodies(const QString &tag, Node *node,
 {
     std::pair<NodeList, NodeList> bodies;
     bodies.first = parseBody(tag, node, {middleTag, endTag}, p);
-    if (tagName(p->takeNextToken().content) == middleTag) {
+    const Token stop = p->takeNextToken();
+    if (tagName(stop.content) == middleTag) {
+        requireBareTag(stop);
         bodies.second = parseBody(tag, node, {endTag}, p);
         p->removeNextToken();
     }
     return bodies;
+}
+
+void requireBareTag(const Token &token)
+{
+    if (token.content.simplified().contains(QLatin1Char(' ')))
+        throw Exception(ErrSyntax, QStringLiteral("Malformed template tag on line %1: \"%2\"")
+                                       .arg(token.line)
+                                       .arg(token.content));
 }
 
 QString tagName(const QString &tagContent)

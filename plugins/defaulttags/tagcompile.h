@@ -13,6 +13,7 @@ namespace Vorlin
 
 class Exception;
 class Parser;
+struct Token;
 
 // Compiling a tag's arguments and body. Errors leave with the tag's name in
 // front of the message (and keep their code), so that an unknown filter or a
@@ -34,6 +35,11 @@ NodeList parseBody(const QString &tag, Node *node, const QStringList &stopTags, 
 std::pair<NodeList, NodeList> parseTwoBodies(const QString &tag, Node *node,
                                              const QString &middleTag, const QString &endTag,
                                              Parser *p);
+
+/// Refuses a middle or end tag written with more than its name
+/// ({% else junk %}, {% endif x %}), which would otherwise pass for the bare
+/// tag.
+void requireBareTag(const Token &token);
 
 /// The name of a block tag as the parser cuts it: the content up to the
 /// first space.

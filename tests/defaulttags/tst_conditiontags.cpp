@@ -21,6 +21,8 @@ private Q_SLOTS:
     void ifChanged() { checkTagRow(); }
     void firstOf_data();
     void firstOf() { checkTagRow(); }
+    void middleAndEndTags_data();
+    void middleAndEndTags() { checkTagRow(); }
 
 private:
     Person *m_adult = nullptr;
@@ -243,6 +245,39 @@ void TestConditionTags::ifChanged_data()
                 QStringLiteral("endifchanged"));
     addErrorRow("unknown filter", QStringLiteral("{% ifchanged a|nosuchfilter %}{% endifchanged %}"),
                 ErrUnknownFilter, QStringLiteral("'ifchanged' tag: Unknown filter: nosuchfilter"));
+}
+
+// Middle and end tags with words after their name: refused where they would
+// otherwise pass for the bare tag, taken where the words do no harm.
+void TestConditionTags::middleAndEndTags_data()
+{
+    addTagColumns();
+    const auto malformed = [](const char *tag) {
+        return QStringLiteral("Malformed template tag on line 1: \"%1\"").arg(QLatin1String(tag));
+    };
+    addErrorRow("else with a word", QStringLiteral("{% if a %}a\n{% else junk %}b{% endif %}"), ErrSyntax,
+                malformed("else junk"));
+    addErrorRow("else if", QStringLiteral("{% if a %}a\n{% else if b %}b{% endif %}"), ErrSyntax,
+                malformed("else if b"));
+    addErrorRow("endif with a word", QStringLiteral("{% if a %}a\n{% endif a %}"), ErrSyntax,
+                malformed("endif a"));
+    addErrorRow("endif after else", QStringLiteral("{% if a %}{% else %}\n{% endif a %}"), ErrSyntax,
+                malformed("endif a"));
+    addErrorRow("ifchanged else with a word",
+                QStringLiteral("{% ifchanged %}a\n{% else b %}b{% endifchanged %}"), ErrSyntax,
+                malformed("else b"));
+    addErrorRow("empty with a word", QStringLiteral("{% for x in l %}a\n{% empty e %}e{% endfor %}"),
+                ErrSyntax, malformed("empty e"));
+    addErrorRow("endblock of another block", QStringLiteral("{% block a %}\n{% endblock b %}"),
+                ErrInvalidBlockTag, QStringLiteral("'endblock', expected 'endblock', 'endblock a'"));
+    addErrorRow("endcomment with a word", QStringLiteral("{% comment %}\n{% endcomment x %}"),
+                ErrUnclosedBlockTag, QStringLiteral("No closing tag found for endcomment"));
+    addRow("bare tags", QStringLiteral("{% if a %}a{% else %}b{% endif %}{% for x in l %}{% empty %}e{% endfor %}"),
+           {}, QStringLiteral("be"));
+    addRow("end tags that take words",
+           QStringLiteral("{% for x in 'ab' %}{{ x }}{% endfor x %}{% with y=1 %}{{ y }}{% endwith y %}"
+                          "{% ifchanged %}c{% endifchanged c %}{% block a %}d{% endblock a %}"),
+           {}, QStringLiteral("ab1cd"));
 }
 
 void TestConditionTags::firstOf_data()
