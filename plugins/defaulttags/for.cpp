@@ -9,6 +9,8 @@
 #include <vorlin/parser.h>
 #include <vorlin/rendercontext.h>
 
+#include <QtCore/QRegularExpression>
+
 #include <memory>
 
 namespace Vorlin
@@ -20,6 +22,14 @@ namespace
 QString forLoopName()
 {
     return QStringLiteral("forloop");
+}
+
+// A name that a variable can reach again: no quotes, filters, dots or
+// spaces, and no leading underscore.
+bool isPlainName(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9_]*$"));
+    return plain.match(name).hasMatch();
 }
 
 [[noreturn]] void throwFormatError(const QString &tagContent)
@@ -43,10 +53,10 @@ Node *ForNodeFactory::createNode(const QString &tagContent, Parser *p)
     const QStringList names = parts.mid(1, inPosition - 1).join(QLatin1Char(' ')).split(QLatin1Char(','));
     for (const QString &name : names) {
         const QString trimmed = name.trimmed();
-        if (trimmed.isEmpty() || trimmed.contains(QLatin1Char(' '))) {
+        if (!isPlainName(trimmed)) {
             throw Exception(ErrSyntax,
-                            QStringLiteral("'for' tag received an invalid loop variable: %1")
-                                .arg(tagContent));
+                            QStringLiteral("'for' tag received an invalid loop variable \"%1\": %2")
+                                .arg(trimmed, tagContent));
         }
         loopVariables.append(trimmed);
     }

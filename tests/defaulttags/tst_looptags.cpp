@@ -139,6 +139,24 @@ void TestLoopTags::forTag_data()
                 QStringLiteral("'for' tag received an invalid loop variable"));
     addErrorRow("trailing comma", QStringLiteral("{% for x, in l %}{% endfor %}"), ErrSyntax,
                 QStringLiteral("'for' tag received an invalid loop variable"));
+    // Loop variables are plain names that a variable can reach again.
+    const auto invalidName = [](const char *name) {
+        return QStringLiteral("'for' tag received an invalid loop variable \"%1\"").arg(QString::fromUtf8(name));
+    };
+    addErrorRow("quoted loop variable", QStringLiteral("{% for \"x\" in l %}{% endfor %}"), ErrSyntax,
+                invalidName("\"x\""));
+    addErrorRow("single-quoted loop variable", QStringLiteral("{% for a, 'x' in l %}{% endfor %}"), ErrSyntax,
+                invalidName("'x'"));
+    addErrorRow("loop variable with a filter", QStringLiteral("{% for x|upper in l %}{% endfor %}"), ErrSyntax,
+                invalidName("x|upper"));
+    addErrorRow("loop variable with a bar", QStringLiteral("{% for x| in l %}{% endfor %}"), ErrSyntax,
+                invalidName("x|"));
+    addErrorRow("dotted loop variable", QStringLiteral("{% for x.y in l %}{% endfor %}"), ErrSyntax,
+                invalidName("x.y"));
+    addErrorRow("loop variable with an underscore first", QStringLiteral("{% for _x in l %}{% endfor %}"),
+                ErrSyntax, invalidName("_x"));
+    addRow("plain names", QStringLiteral("{% for key_1, v2 in l %}{{ key_1 }}{{ v2 }}{% endfor %}"),
+           {{"l", QVariantList{QVariantList{1, 2}}}}, QStringLiteral("12"));
     addErrorRow("missing endfor", QStringLiteral("{% for x in l %}x"), ErrUnclosedBlockTag,
                 QStringLiteral("'for' tag: Unclosed tag in template tagtest. Expected one of: (empty endfor)"));
     addErrorRow("missing endfor after empty", QStringLiteral("{% for x in l %}x{% empty %}"),
