@@ -44,6 +44,10 @@ public:
 
     void insert(const QString &name, const QVariant &variant);
     void insert(const QString &name, QObject *object);
+    /// Sets @p name in the innermost scope that already holds it, or in the
+    /// current scope when none does, so that the value outlives the scopes
+    /// pushed since.
+    void insertWhereDefined(const QString &name, const QVariant &variant);
 
     QVariantHash stackHash(int depth) const;
 

@@ -13,8 +13,21 @@ namespace Vorlin
 namespace
 {
 
-// The named cycles of one compilation live on its parser.
+// The cycles declared in one compilation live on its parser.
 const char namedCyclesProperty[] = "vorlinNamedCycles";
+const char lastCycleProperty[] = "vorlinLastCycle";
+
+void registerCycle(Parser *p, CycleNode *node)
+{
+    p->setProperty(lastCycleProperty, QVariant::fromValue<QObject *>(node));
+    if (node->name().isEmpty())
+        return;
+    QVariantHash cycles = p->property(namedCyclesProperty).toHash();
+    cycles.insert(node->name(), QVariant::fromValue<QObject *>(node));
+    p->setProperty(namedCyclesProperty, cycles);
+}
+
+} // namespace
 
 const CycleNode *namedCycle(const Parser *p, const QString &name)
 {
@@ -22,14 +35,10 @@ const CycleNode *namedCycle(const Parser *p, const QString &name)
     return qobject_cast<const CycleNode *>(cycles.value(name).value<QObject *>());
 }
 
-void registerNamedCycle(Parser *p, CycleNode *node)
+const CycleNode *lastCycle(const Parser *p)
 {
-    QVariantHash cycles = p->property(namedCyclesProperty).toHash();
-    cycles.insert(node->name(), QVariant::fromValue<QObject *>(node));
-    p->setProperty(namedCyclesProperty, cycles);
+    return qobject_cast<const CycleNode *>(p->property(lastCycleProperty).value<QObject *>());
 }
-
-} // namespace
 
 Node *CycleNodeFactory::createNode(const QString &tagContent, Parser *p)
 {
@@ -67,8 +76,7 @@ Node *CycleNodeFactory::createNode(const QString &tagContent, Parser *p)
     }
 
     auto *node = new CycleNode(compileArguments(QStringLiteral("cycle"), args, p), name, silent);
-    if (!name.isEmpty())
-        registerNamedCycle(p, node);
+    registerCycle(p, node);
     return node;
 }
 
@@ -97,6 +105,11 @@ bool CycleNode::isSilent() const
     return m_silent;
 }
 
+void CycleNode::reset(Context *c) const
+{
+    c->renderContext()->data(m_stateKey) = 0;
+}
+
 void CycleNode::render(OutputStream *stream, Context *c) const
 {
     QVariant &position = c->renderContext()->data(m_stateKey);
@@ -104,8 +117,9 @@ void CycleNode::render(OutputStream *stream, Context *c) const
     position = (index + 1) % m_values.size();
 
     const QVariant value = m_values.at(index).resolve(c);
+    // A cycle named outside a loop or a with keeps its value after them.
     if (!m_name.isEmpty())
-        c->insert(m_name, value);
+        c->insertWhereDefined(m_name, value);
     if (!m_silent)
         streamValueInContext(stream, value, c);
 }

@@ -9,7 +9,8 @@ namespace Vorlin
 /// {% cycle a b c %}, {% cycle a b c as name [silent] %} and {% cycle name %}.
 /// Each rendering writes the next value; the position is kept per rendering
 /// in the render context. With "as name" the current value is also put into
-/// the context; "silent" only stores it. {% cycle name %} advances the named
+/// the context, in the nearest scope that already holds the name (else the
+/// current one); "silent" only stores it. {% cycle name %} advances the named
 /// cycle declared earlier in the template; a silent declaration keeps its
 /// references silent too.
 class CycleNodeFactory : public AbstractNodeFactory
@@ -27,6 +28,8 @@ public:
               const CycleNode *declaration = nullptr, QObject *parent = nullptr);
 
     void render(OutputStream *stream, Context *c) const override;
+    /// Starts the cycle over at its first value.
+    void reset(Context *c) const;
 
     QList<FilterExpression> values() const;
     QString name() const;
@@ -39,6 +42,12 @@ private:
     // A reference to a named cycle shares the position of its declaration.
     const Node *const m_stateKey;
 };
+
+/// The cycle declared earlier in the compilation under @p name, or null.
+const CycleNode *namedCycle(const Parser *p, const QString &name);
+/// The cycle declared last so far in the compilation (references to a named
+/// cycle do not count), or null.
+const CycleNode *lastCycle(const Parser *p);
 
 } // namespace Vorlin
 

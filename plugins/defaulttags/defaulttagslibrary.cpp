@@ -11,6 +11,7 @@
 #include "load.h"
 #include "now.h"
 #include "regroup.h"
+#include "resetcycle.h"
 #include "spaceless.h"
 #include "templatetag.h"
 #include "verbatim.h"
@@ -41,6 +42,7 @@ QHash<QString, AbstractNodeFactory *> DefaultTagsLibrary::tagFactories(const QSt
         {QStringLiteral("load"), new LoadNodeFactory},
         {QStringLiteral("now"), new NowNodeFactory},
         {QStringLiteral("regroup"), new RegroupNodeFactory},
+        {QStringLiteral("resetcycle"), new ResetCycleNodeFactory},
         {QStringLiteral("spaceless"), new SpacelessNodeFactory},
         {QStringLiteral("templatetag"), new TemplateTagNodeFactory},
         {QStringLiteral("verbatim"), new VerbatimNodeFactory},

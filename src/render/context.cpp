@@ -111,6 +111,19 @@ void Context::insert(const QString &name, QObject *object)
     insert(name, QVariant::fromValue(object));
 }
 
+void Context::insertWhereDefined(const QString &name, const QVariant &variant)
+{
+    Q_D(Context);
+    for (QVariantHash &scope : d->m_scopes) {
+        const auto found = scope.find(name);
+        if (found != scope.end()) {
+            *found = variant;
+            return;
+        }
+    }
+    insert(name, variant);
+}
+
 QVariantHash Context::stackHash(int depth) const
 {
     Q_D(const Context);

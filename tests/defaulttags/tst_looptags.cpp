@@ -33,6 +33,8 @@ private Q_SLOTS:
     void cycle_data();
     void cycle() { checkTagRow(); }
     void cycleStartsOverWithEachRendering();
+    void resetcycle_data();
+    void resetcycle() { checkTagRow(); }
     void regroup_data();
     void regroup() { checkTagRow(); }
     void scopesArePoppedWhenTheBodyThrows_data();
@@ -209,6 +211,20 @@ void TestLoopTags::cycle_data()
            three, QStringLiteral("[]b[]c[]a"));
     addRow("single value", QStringLiteral("{% for x in l %}{% cycle \"a\" as c %}{% endfor %}"), three,
            QStringLiteral("aaa"));
+    // The name is set in the nearest scope that holds it, else the current one.
+    addRow("named outside a loop, advanced inside it",
+           QStringLiteral("{% cycle \"a\" \"b\" \"c\" as c %}{% for x in 'ab' %}{% cycle c %}{% endfor %}[{{ c }}]"),
+           {}, QStringLiteral("abc[c]"));
+    addRow("named outside a with, advanced inside it",
+           QStringLiteral("{% cycle \"a\" \"b\" as c silent %}{% with y=1 %}{% cycle c %}{% endwith %}[{{ c }}]"),
+           {}, QStringLiteral("[b]"));
+    addRow("named inside a loop, gone after it",
+           QStringLiteral("{% for x in 'ab' %}{% cycle \"a\" \"b\" as c %}{% endfor %}[{{ c }}]"), {},
+           QStringLiteral("ab[]"));
+    addRow("name held by an enclosing with",
+           QStringLiteral("{% with c='z' %}{% for x in 'ab' %}{% cycle \"a\" \"b\" as c %}{% endfor %}"
+                          "[{{ c }}]{% endwith %}[{{ c }}]"),
+           {}, QStringLiteral("ab[b][]"));
 
     addErrorRow("no values", QStringLiteral("{% cycle %}"), ErrSyntax,
                 QStringLiteral("'cycle' tag requires at least one argument"));
@@ -221,6 +237,40 @@ void TestLoopTags::cycle_data()
                 QStringLiteral("'cycle' tag: only 'silent' may follow the cycle's name, not 'loud'"));
     addErrorRow("unknown filter", QStringLiteral("{% cycle \"a\"|nosuchfilter \"b\" %}"), ErrUnknownFilter,
                 QStringLiteral("'cycle' tag: Unknown filter: nosuchfilter"));
+}
+
+void TestLoopTags::resetcycle_data()
+{
+    addTagColumns();
+    const QVariantHash four = {{"l", QVariantList{1, 2, 3, 4}}};
+    addRow("last cycle", QStringLiteral("{% for x in l %}{% cycle 'a' 'b' 'c' %}"
+                                        "{% if forloop.counter == 2 %}{% resetcycle %}{% endif %}{% endfor %}"),
+           four, QStringLiteral("abab"));
+    addRow("only the last of two",
+           QStringLiteral("{% for x in l %}{% cycle 'a' 'b' 'c' as x %}{% cycle '1' '2' '3' %}"
+                          "{% if forloop.counter == 2 %}{% resetcycle %}{% endif %}{% endfor %}"),
+           four, QStringLiteral("a1b2c1a2"));
+    addRow("named", QStringLiteral("{% for x in l %}{% cycle 'a' 'b' 'c' as x %}{% cycle '1' '2' as y %}"
+                                   "{% if forloop.counter == 2 %}{% resetcycle x %}{% endif %}{% endfor %}"),
+           four, QStringLiteral("a1b2a1b2"));
+    addRow("a reference is not the last cycle",
+           QStringLiteral("{% for i in l %}{% cycle 'a' 'b' 'c' as x silent %}{% cycle '1' '2' '3' %}"
+                          "{% cycle x %}{{ x }}{% if forloop.counter == 2 %}{% resetcycle %}{% endif %}{% endfor %}"),
+           four, QStringLiteral("1b2a1c2b"));
+    addRow("the value stays until the cycle moves",
+           QStringLiteral("{% for i in l %}{% cycle 'a' 'b' 'c' as x %}"
+                          "{% if forloop.counter == 2 %}{% resetcycle x %}{% endif %}|{{ x }}|{% endfor %}"),
+           four, QStringLiteral("a|a|b|b|a|a|b|b|"));
+    addRow("inner loop's cycle",
+           QStringLiteral("{% for i in 'ab' %}{% for j in 'ab' %}{% cycle 'a' 'b' 'c' %}{% endfor %}"
+                          "{% resetcycle %}{% endfor %}"),
+           {}, QStringLiteral("abab"));
+    addErrorRow("no cycle before", QStringLiteral("{% resetcycle %}{% cycle 'a' 'b' %}"), ErrSyntax,
+                QStringLiteral("'resetcycle' tag: no cycle was declared before it"));
+    addErrorRow("unknown name", QStringLiteral("{% cycle 'a' 'b' as x %}{% resetcycle y %}"), ErrSyntax,
+                QStringLiteral("'resetcycle' tag: no cycle named 'y' was declared before"));
+    addErrorRow("two names", QStringLiteral("{% cycle 'a' as x %}{% resetcycle x x %}"), ErrSyntax,
+                QStringLiteral("'resetcycle' tag accepts at most one argument"));
 }
 
 void TestLoopTags::cycleStartsOverWithEachRendering()

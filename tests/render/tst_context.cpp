@@ -70,6 +70,8 @@ private Q_SLOTS:
     void namesAreLookedUpWhole();
     void stackHashDepths_data();
     void stackHashDepths();
+    void insertWhereDefined_data();
+    void insertWhereDefined();
     void insertedObjectsAreNotOwned();
     void externalMedia();
     void renderingClearsExternalMedia();
@@ -211,6 +213,33 @@ void TestContext::stackHashDepths()
     context.push();
     context.insert(u"inner"_s, 3);
     QCOMPARE(context.stackHash(depth), expected);
+}
+
+void TestContext::insertWhereDefined_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("depth"); // of the scope that ends up holding the new value
+
+    QTest::newRow("held by the outermost scope") << u"outer"_s << 2;
+    QTest::newRow("held by two scopes: the nearer wins") << u"both"_s << 1;
+    QTest::newRow("held by none: the current scope") << u"new"_s << 0;
+}
+
+void TestContext::insertWhereDefined()
+{
+    QFETCH(QString, name);
+    QFETCH(int, depth);
+
+    Context context(QVariantHash{{u"outer"_s, 1}, {u"both"_s, 1}});
+    context.push();
+    context.insert(u"both"_s, 2);
+    context.push();
+    context.insertWhereDefined(name, u"set"_s);
+    QCOMPARE(context.stackHash(depth).value(name), QVariant(u"set"_s));
+    for (int other = 0; other < 3; ++other) {
+        if (other != depth)
+            QVERIFY(context.stackHash(other).value(name) != QVariant(u"set"_s));
+    }
 }
 
 void TestContext::insertedObjectsAreNotOwned()
