@@ -1,5 +1,6 @@
 #include "templateloader.h"
 
+#include "containedfile.h"
 #include "exception.h"
 #include "localizer.h"
 #include "nulllocalizer.h"
@@ -10,6 +11,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QStringDecoder>
 
+#include <memory>
 #include <optional>
 
 using namespace Vorlin;
@@ -17,11 +19,11 @@ using namespace Vorlin;
 namespace
 {
 
-/// A template or media file found under a template directory.
+/// A template or media file found, and opened, under a template directory.
 struct FoundFile {
     QString templateDir;
     QString candidate;
-    QString canonicalPath;
+    std::unique_ptr<ContainedFile> file;
 };
 
 // An empty name would name the theme directory itself; a NUL would cut the
@@ -36,15 +38,6 @@ bool isUsableName(const QString &name)
 bool isRegularFile(const QString &path)
 {
     return QFileInfo(path).isFile();
-}
-
-bool liesInside(const QString &canonicalFile, const QString &canonicalDir)
-{
-    // A directory that cannot be resolved contains nothing.
-    if (canonicalFile.isEmpty() || canonicalDir.isEmpty())
-        return false;
-    const QString prefix = canonicalDir.endsWith(QLatin1Char('/')) ? canonicalDir : canonicalDir + QLatin1Char('/');
-    return canonicalFile.startsWith(prefix);
 }
 
 } // namespace
@@ -68,8 +61,10 @@ public:
 
     /// The first existing candidate, provided it lies inside its template
     /// directory and is a regular file; any other first candidate ends the
-    /// search.
-    std::optional<FoundFile> findFile(const QString &name) const
+    /// search. The names are checked first, so that nothing outside is
+    /// opened as a rule; then what was opened is checked again, since a
+    /// name can be swapped between the two.
+    std::optional<FoundFile> findFile(const QString &name, ContainedFile::Purpose purpose) const
     {
         if (!isUsableName(name))
             return {};
@@ -77,10 +72,13 @@ public:
             const QString candidate = candidatePath(dir, name);
             if (!QFile::exists(candidate))
                 continue;
-            const QString canonical = QFileInfo(candidate).canonicalFilePath();
-            if (!isRegularFile(candidate) || !liesInside(canonical, QDir(dir).canonicalPath()))
+            const QString canonicalDir = QDir(dir).canonicalPath();
+            if (!isRegularFile(candidate) || !liesInside(QFileInfo(candidate).canonicalFilePath(), canonicalDir))
                 return {};
-            return FoundFile{dir, candidate, canonical};
+            auto file = std::make_unique<ContainedFile>(candidate, purpose);
+            if (!file->liesInside(canonicalDir))
+                return {};
+            return FoundFile{dir, candidate, std::move(file)};
         }
         return {};
     }
@@ -153,9 +151,9 @@ bool FileSystemTemplateLoader::canLoadTemplate(const QString &name) const
     if (!isUsableName(name))
         return false;
     for (const QString &dir : d->m_templateDirs) {
-        QFile file(d->candidatePath(dir, name));
-        if (file.exists())
-            return isRegularFile(file.fileName()) && file.open(QIODevice::ReadOnly | QIODevice::Text);
+        const ContainedFile file(d->candidatePath(dir, name));
+        if (file.status() != ContainedFile::Missing)
+            return file.status() == ContainedFile::Opened;
     }
     return false;
 }
@@ -163,24 +161,22 @@ bool FileSystemTemplateLoader::canLoadTemplate(const QString &name) const
 Template FileSystemTemplateLoader::loadByName(const QString &name, const Engine *engine) const
 {
     Q_D(const FileSystemTemplateLoader);
-    const std::optional<FoundFile> found = d->findFile(name);
+    const std::optional<FoundFile> found = d->findFile(name, ContainedFile::ForReading);
     if (!found)
         return {};
-
-    // Open what was checked, not the candidate: a link swapped in since then
-    // is not followed.
-    QFile file(found->canonicalPath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    bool read = false;
+    const QByteArray bytes = found->file->readAll(&read);
+    if (!read)
         return {};
 
     // Stateless, so that a sequence cut off at the end of the file counts as
     // an error instead of waiting for more input.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString content = decoder(file.readAll());
+    const QString content = decoder(bytes);
     if (decoder.hasError())
-        return TemplatePrivate::errorTemplate(
-            engine, name, ErrSyntax,
-            QStringLiteral("Couldn't load template %1. File %2 is not valid UTF-8 text.").arg(name, found->canonicalPath));
+        return TemplatePrivate::errorTemplate(engine, name, ErrSyntax,
+                                              QStringLiteral("Couldn't load template %1. File %2 is not valid UTF-8 text.")
+                                                  .arg(name, found->file->realPath()));
 
     return compileTemplate(engine, content, name);
 }
@@ -188,7 +184,7 @@ Template FileSystemTemplateLoader::loadByName(const QString &name, const Engine 
 std::pair<QString, QString> FileSystemTemplateLoader::getMediaUri(const QString &fileName) const
 {
     Q_D(const FileSystemTemplateLoader);
-    const std::optional<FoundFile> found = d->findFile(fileName);
+    const std::optional<FoundFile> found = d->findFile(fileName, ContainedFile::ForLocating);
     if (!found)
         return {};
 

@@ -12,11 +12,16 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 #include <QtTest/QtTest>
 
 #include <memory>
 
+#include <atomic>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Vorlin;
 
@@ -141,6 +146,8 @@ private Q_SLOTS:
     void badInput();
     void fileReplacedAfterCanLoad_data();
     void fileReplacedAfterCanLoad();
+    void fileSwappedWhileLoading_data();
+    void fileSwappedWhileLoading();
     void catalogsFollowDirectoriesAndTheme();
     void nullLocalizerIsReplaced();
     void inMemoryLoader();
@@ -372,6 +379,70 @@ void TestTemplateLoaders::fileReplacedAfterCanLoad()
     }
     QVERIFY(t);
     QCOMPARE(rendered(t), expected);
+}
+
+void TestTemplateLoaders::fileSwappedWhileLoading_data()
+{
+    QTest::addColumn<QString>("intruder"); // what keeps replacing the template
+
+    // A link to a file outside, then a pipe nobody writes to (opening it
+    // for reading would wait for ever).
+    QTest::newRow("link out") << QStringLiteral("A/T/x.link->secret");
+    QTest::newRow("named pipe") << QStringLiteral("pipe|");
+}
+
+// The file is swapped under the loader as fast as possible: whatever was
+// checked, only what was opened may be used.
+void TestTemplateLoaders::fileSwappedWhileLoading()
+{
+    QFETCH(QString, intruder);
+    constexpr int rounds = 20000;
+
+    QTemporaryDir root;
+    QVERIFY(makeLayout(root.path(), {QStringLiteral("A/T/x.file=inside"), QStringLiteral("secret=secret"), intruder}));
+    const QByteArray pipe = QFile::encodeName(root.filePath(QStringLiteral("pipe")));
+    const QByteArray target = QFile::encodeName(root.filePath(QStringLiteral("A/T/x")));
+    const QByteArray inside = QFile::encodeName(root.filePath(QStringLiteral("A/T/x.file")));
+    const QByteArray other = QFile::encodeName(root.filePath(QStringLiteral("A/T/x.link")));
+    if (intruder.endsWith(QLatin1Char('|')))
+        QVERIFY(::link(pipe.constData(), other.constData()) == 0);
+    QVERIFY(::link(inside.constData(), target.constData()) == 0);
+
+    std::atomic<int> outside{0};
+    std::atomic<bool> done{false};
+    QThread *loads = QThread::create([&] {
+        FileSystemTemplateLoader loader;
+        pointAt(loader, root.path(), oneDir);
+        auto engine = bareEngine();
+        for (int i = 0; i < rounds; ++i) {
+            loader.canLoadTemplate(QStringLiteral("x"));
+            const Template t = loader.loadByName(QStringLiteral("x"), engine.get());
+            if (t && rendered(t) != QLatin1String("inside"))
+                ++outside;
+            loader.getMediaUri(QStringLiteral("x"));
+        }
+        done = true;
+    });
+    loads->start();
+    // Each round renames a fresh hard link of one of the two over the
+    // template, so that the name never goes missing.
+    QDeadlineTimer watchdog(std::chrono::seconds(20));
+    for (int i = 0; !done && !watchdog.hasExpired(); ++i) {
+        const QByteArray &source = i % 2 ? other : inside;
+        const QByteArray spare = source + ".spare";
+        ::linkat(AT_FDCWD, source.constData(), AT_FDCWD, spare.constData(), 0);
+        ::rename(spare.constData(), target.constData());
+    }
+    const bool finished = loads->wait(QDeadlineTimer(0));
+    if (!finished) {
+        // Let a reader stuck on the pipe go, so that the thread can end.
+        const int writer = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
+        loads->wait();
+        ::close(writer);
+    }
+    delete loads;
+    QVERIFY2(finished, "a load waited on the named pipe");
+    QCOMPARE(outside.load(), 0);
 }
 
 void TestTemplateLoaders::catalogsFollowDirectoriesAndTheme()
