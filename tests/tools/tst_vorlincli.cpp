@@ -6,6 +6,14 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
+#include <csignal>
+#include <functional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 using Files = QMap<QString, QString>;
 
 class TestVorlinCli : public QObject
@@ -19,6 +27,10 @@ private Q_SLOTS:
     void errors();
     void outputFile();
     void failedRenderWritesNoOutput();
+    void outputOntoSpecialFile_data();
+    void outputOntoSpecialFile();
+    void failedStandardOutput_data();
+    void failedStandardOutput();
     void check_data();
     void check();
     void versionAndHelp_data();
@@ -30,13 +42,16 @@ private:
         QString out;
         QString err;
     };
-    // Writes the files into a fresh directory and runs the tool there.
-    Result run(const QStringList &arguments, const Files &files = {}, const QByteArray &input = {});
+    // Writes the files into a fresh directory and runs the tool there;
+    // prepare, if given, sets the process up before it starts.
+    Result run(const QStringList &arguments, const Files &files = {}, const QByteArray &input = {},
+               const std::function<void(QProcess &)> &prepare = {});
 
     QScopedPointer<QTemporaryDir> m_dir;
 };
 
-TestVorlinCli::Result TestVorlinCli::run(const QStringList &arguments, const Files &files, const QByteArray &input)
+TestVorlinCli::Result TestVorlinCli::run(const QStringList &arguments, const Files &files, const QByteArray &input,
+                                         const std::function<void(QProcess &)> &prepare)
 {
     m_dir.reset(new QTemporaryDir);
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
@@ -49,6 +64,8 @@ TestVorlinCli::Result TestVorlinCli::run(const QStringList &arguments, const Fil
     }
     QProcess process;
     process.setWorkingDirectory(m_dir->path());
+    if (prepare)
+        prepare(process);
     process.start(QStringLiteral(VORLIN_TOOL), arguments);
     process.write(input);
     process.closeWriteChannel();
@@ -89,6 +106,10 @@ void TestVorlinCli::render_data()
                                           << QByteArray() << u"2"_qs;
     QTest::newRow("context from stdin") << QStringList{u"render"_qs, t, u"--context"_qs, u"-"_qs}
                                         << Files{{t, u"{{ x }}"_qs}} << QByteArray("{\"x\": \"in\"}") << u"in"_qs;
+    // What a shell's process substitution hands over: a /dev/fd path to a pipe.
+    QTest::newRow("context from a pipe by name") << QStringList{u"render"_qs, t, u"--context"_qs, u"/dev/fd/0"_qs}
+                                                 << Files{{t, u"{{ x }}"_qs}} << QByteArray("{\"x\": \"piped\"}")
+                                                 << u"piped"_qs;
     QTest::newRow("template from stdin") << QStringList{u"render"_qs, u"-"_qs, u"--set"_qs, u"x=3"_qs}
                                          << Files{} << QByteArray("x={{ x }}") << u"x=3"_qs;
     QTest::newRow("template dirs and theme")
@@ -149,6 +170,17 @@ void TestVorlinCli::errors_data()
                                        << u"vorlin: --set name: malformed JSON at line 1"_qs;
     QTest::newRow("unknown locale") << QStringList{u"render"_qs, u"--locale"_qs, u"xx_nowhere"_qs, t} << plain << 2
                                     << u"vorlin: unknown locale 'xx_nowhere'"_qs;
+    QTest::newRow("endless context") << QStringList{u"render"_qs, t, u"--context"_qs, u"/dev/zero"_qs,
+                                                    u"--max-context-size"_qs, u"1000"_qs}
+                                     << plain << 2
+                                     << u"vorlin: cannot read context file '/dev/zero': larger than the limit of 1000 bytes"_qs;
+    QTest::newRow("context file too big") << QStringList{u"render"_qs, t, u"--context"_qs, u"c.json"_qs,
+                                                         u"--max-context-size"_qs, u"10"_qs}
+                                          << Files{{t, u"x"_qs}, {u"c.json"_qs, u"{\"a\": \"0123456789\"}"_qs}} << 2
+                                          << u"vorlin: cannot read context file 'c.json': larger than the limit of 10 bytes"_qs;
+    QTest::newRow("context size not a number") << QStringList{u"render"_qs, t, u"--max-context-size"_qs, u"1G"_qs}
+                                               << plain << 2
+                                               << u"vorlin: --max-context-size expects a number of bytes, got '1G'"_qs;
     QTest::newRow("both from stdin") << QStringList{u"render"_qs, u"-"_qs, u"--context"_qs, u"-"_qs} << Files{} << 2
                                      << u"cannot both come from standard input"_qs;
     QTest::newRow("compile error") << QStringList{u"render"_qs, t} << Files{{t, u"a\n{% nosuchtag %}"_qs}} << 1
@@ -190,6 +222,83 @@ void TestVorlinCli::failedRenderWritesNoOutput()
                               {{u"t.html"_qs, u"{% nosuchtag %}"_qs}});
     QCOMPARE(result.exitCode, 1);
     QVERIFY(!QFile::exists(m_dir->filePath(u"out.html"_qs)));
+}
+
+void TestVorlinCli::outputOntoSpecialFile_data()
+{
+    QTest::addColumn<int>("kind"); // the file type bits of the node
+
+    QTest::newRow("named pipe") << int(S_IFIFO);
+    QTest::newRow("device node") << int(S_IFCHR);
+}
+
+// A node that is not a regular file is written into, never replaced.
+void TestVorlinCli::outputOntoSpecialFile()
+{
+    QFETCH(int, kind);
+
+    QTemporaryDir dir;
+    const QByteArray node = QFile::encodeName(dir.filePath(u"node"_qs));
+    // A copy of the null device, so that the real one is not at stake.
+    if (::mknod(node.constData(), mode_t(kind) | 0666, kind == S_IFCHR ? makedev(1, 3) : 0) != 0)
+        QSKIP("cannot make the node here");
+    // Open for reading first, so that opening the pipe to write does not wait.
+    const int reader = kind == S_IFIFO ? ::open(node.constData(), O_RDONLY | O_NONBLOCK) : -1;
+
+    const Result result = run({u"render"_qs, u"t.html"_qs, u"--output"_qs, QFile::decodeName(node)},
+                              {{u"t.html"_qs, u"through"_qs}});
+    QByteArray piped(64, '\0');
+    const ssize_t size = reader >= 0 ? ::read(reader, piped.data(), piped.size()) : 0;
+    if (reader >= 0)
+        ::close(reader);
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.exitCode, 0);
+    struct stat info;
+    QVERIFY(::stat(node.constData(), &info) == 0);
+    QCOMPARE(int(info.st_mode & S_IFMT), kind);
+    if (kind == S_IFIFO)
+        QCOMPARE(piped.left(qMax(size, ssize_t(0))), QByteArray("through"));
+}
+
+void TestVorlinCli::failedStandardOutput_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("sink"); // what standard output is
+
+    const QStringList render{u"render"_qs, u"t.html"_qs};
+    QTest::newRow("render into a full device") << render << u"full"_qs;
+    QTest::newRow("render into a closed stream") << render << u"closed"_qs;
+    QTest::newRow("render into a pipe nobody reads") << render << u"broken pipe"_qs;
+    QTest::newRow("check into a full device") << QStringList{u"check"_qs, u"t.html"_qs} << u"full"_qs;
+    QTest::newRow("version into a closed stream") << QStringList{u"--version"_qs} << u"closed"_qs;
+    QTest::newRow("help into a pipe nobody reads") << QStringList{u"render"_qs, u"--help"_qs} << u"broken pipe"_qs;
+}
+
+// Output that goes nowhere is a failure, even for a few bytes.
+void TestVorlinCli::failedStandardOutput()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, sink);
+
+    int brokenPipe[2] = {-1, -1};
+    QVERIFY(::pipe(brokenPipe) == 0);
+    ::close(brokenPipe[0]);
+    const int pipeEnd = brokenPipe[1];
+    const Result result = run(arguments, {{u"t.html"_qs, u"text"_qs}}, {}, [&](QProcess &process) {
+        if (sink == u"full"_qs)
+            process.setStandardOutputFile(u"/dev/full"_qs);
+        process.setChildProcessModifier([sink, pipeEnd] {
+            // A writer that ignores SIGPIPE sees EPIPE instead of dying.
+            std::signal(SIGPIPE, SIG_IGN);
+            if (sink == u"closed"_qs)
+                ::close(STDOUT_FILENO);
+            else if (sink == u"broken pipe"_qs)
+                ::dup2(pipeEnd, STDOUT_FILENO);
+        });
+    });
+    ::close(pipeEnd);
+    QVERIFY2(result.err.startsWith(u"vorlin: cannot write to standard output: "_qs), qPrintable(result.err));
+    QCOMPARE(result.exitCode, 2);
 }
 
 void TestVorlinCli::check_data()

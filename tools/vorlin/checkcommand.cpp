@@ -1,12 +1,10 @@
 #include "checkcommand.h"
 
 #include "commandline.h"
+#include "output.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
-#include <QtCore/QTextStream>
-
-#include <cstdio>
 
 namespace Vorlin
 {
@@ -54,16 +52,15 @@ int runCheck(const QStringList &arguments)
         names = allTemplateNames(engine.templateDirs(), engine.theme());
     }
 
-    QTextStream out(stdout);
     int failed = 0;
     for (const QString &name : std::as_const(names)) {
         const Template t = engine.load(name);
         if (t->error() != 0) {
             ++failed;
-            out << name << QStringLiteral(": ") << t->errorString() << Qt::endl;
+            writeStandardOutput(QStringLiteral("%1: %2\n").arg(name, t->errorString()).toUtf8());
         }
     }
-    out << QStringLiteral("%1 templates, %2 failed").arg(names.size()).arg(failed) << Qt::endl;
+    writeStandardOutput(QStringLiteral("%1 templates, %2 failed\n").arg(names.size()).arg(failed).toUtf8());
     return failed == 0 ? ExitSuccess : ExitTemplateFailed;
 }
 

@@ -1,5 +1,7 @@
 #include "commandline.h"
 
+#include "output.h"
+
 #include <vorlin/qtlocalizer.h>
 
 #include <QtCore/QCoreApplication>
@@ -65,8 +67,11 @@ void parseArguments(QCommandLineParser &parser, const QStringList &arguments,
     parser.addPositionalArgument(positionalSyntax, QString());
     if (!parser.parse(arguments))
         throw UsageError{parser.errorText()};
-    if (parser.isSet(QStringLiteral("help")))
-        parser.showHelp(ExitSuccess);
+    if (parser.isSet(QStringLiteral("help"))) {
+        writeStandardOutput(parser.helpText().toUtf8());
+        flushStandardOutput();
+        std::exit(ExitSuccess);
+    }
 }
 
 ToolEngine::ToolEngine(const QCommandLineParser &parser)
@@ -113,15 +118,38 @@ Template ToolEngine::compile(const QString &content, const QString &name) const
     return m_engine.newTemplate(content, name);
 }
 
-QByteArray readInput(const QString &fileName, const QString &what)
+QByteArray readInput(const QString &fileName, const QString &what, qint64 limit)
 {
     QFile file;
     const bool isStdin = fileName == QLatin1String("-");
     const bool opened = isStdin ? file.open(stdin, QIODevice::ReadOnly)
                                 : (file.setFileName(fileName), file.open(QIODevice::ReadOnly));
+    const auto fail = [&](const QString &why) {
+        return UsageError{QStringLiteral("cannot read %1 '%2': %3").arg(what, fileName, why)};
+    };
+    const auto tooBig = [&] { return fail(QStringLiteral("larger than the limit of %1 bytes").arg(limit)); };
     if (!opened)
-        throw UsageError{QStringLiteral("cannot read %1 '%2': %3").arg(what, fileName, file.errorString())};
-    return file.readAll();
+        throw fail(file.errorString());
+    // A file that is not sequential says its size; a pipe or a device such
+    // as /dev/zero must be read to find out, one byte past the limit.
+    if (!file.isSequential() && file.size() > limit)
+        throw tooBig();
+    QByteArray content;
+    char chunk[65536];
+    for (;;) {
+        const qint64 size = file.read(chunk, sizeof chunk);
+        if (size < 0)
+            throw fail(file.errorString());
+        if (size == 0)
+            return content;
+        const qint64 needed = content.size() + size;
+        if (needed > limit)
+            throw tooBig();
+        // Grow as usual, but never past the limit.
+        if (needed > content.capacity())
+            content.reserve(qsizetype(qMin(qMax(needed, 2 * qint64(content.capacity())), limit)));
+        content.append(chunk, size);
+    }
 }
 
 } // namespace Vorlin

@@ -57,8 +57,13 @@ private:
     bool m_autoEscape = true;
 };
 
-/// Reads a file, or standard input for "-"; throws UsageError.
-QByteArray readInput(const QString &fileName, const QString &what);
+/// What readInput takes in at most unless told otherwise: 1 GiB.
+constexpr qint64 defaultInputLimit = qint64(1) << 30;
+
+/// Reads a file, or standard input for "-", of at most @p limit bytes;
+/// throws UsageError. Anything readable in sequence will do (a pipe, a
+/// process substitution); a bigger file is refused without reading it.
+QByteArray readInput(const QString &fileName, const QString &what, qint64 limit = defaultInputLimit);
 
 } // namespace Vorlin
 

@@ -1,14 +1,13 @@
 #include "checkcommand.h"
 #include "commandline.h"
+#include "output.h"
 #include "rendercommand.h"
 
 #include <vorlin/version.h>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QLoggingCategory>
-#include <QtCore/QTextStream>
 
-#include <cstdio>
 
 using namespace Vorlin;
 
@@ -28,8 +27,33 @@ const char usage[] =
 
 } // namespace
 
+namespace
+{
+
+int runCommand(const QString &command, const QStringList &commandArguments)
+{
+    if (command == QLatin1String("render"))
+        return runRender(commandArguments);
+    if (command == QLatin1String("check"))
+        return runCheck(commandArguments);
+    if (command == QLatin1String("--version") || command == QLatin1String("-v")) {
+        writeStandardOutput(QStringLiteral("vorlin %1\n").arg(QCoreApplication::applicationVersion()).toUtf8());
+        return ExitSuccess;
+    }
+    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+        writeStandardOutput(usage);
+        return ExitSuccess;
+    }
+    if (command.isEmpty())
+        throw UsageError{QStringLiteral("no command given (try vorlin --help)")};
+    throw UsageError{QStringLiteral("unknown command '%1' (try vorlin --help)").arg(command)};
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
+    holdStandardStreams();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vorlin"));
     // The library in use, which an upgrade may have replaced under the tool.
@@ -43,21 +67,9 @@ int main(int argc, char **argv)
     // The sub-command's parser sees "vorlin <command>" as its program name.
     const QStringList commandArguments = arguments.mid(1);
     try {
-        if (command == QLatin1String("render"))
-            return runRender(commandArguments);
-        if (command == QLatin1String("check"))
-            return runCheck(commandArguments);
-        if (command == QLatin1String("--version") || command == QLatin1String("-v")) {
-            QTextStream(stdout) << QStringLiteral("vorlin %1").arg(QCoreApplication::applicationVersion()) << Qt::endl;
-            return ExitSuccess;
-        }
-        if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
-            QTextStream(stdout) << QLatin1String(usage);
-            return ExitSuccess;
-        }
-        if (command.isEmpty())
-            throw UsageError{QStringLiteral("no command given (try vorlin --help)")};
-        throw UsageError{QStringLiteral("unknown command '%1' (try vorlin --help)").arg(command)};
+        const int status = runCommand(command, commandArguments);
+        flushStandardOutput();
+        return status;
     } catch (const UsageError &error) {
         printError(error.message);
         return ExitUsage;

@@ -2,11 +2,10 @@
 
 #include "commandline.h"
 #include "jsoncontext.h"
+#include "output.h"
 
 #include <vorlin/context.h>
 
-#include <QtCore/QFile>
-#include <QtCore/QSaveFile>
 
 namespace Vorlin
 {
@@ -17,13 +16,27 @@ namespace
 const QString contextOption = QStringLiteral("context");
 const QString setOption = QStringLiteral("set");
 const QString outputOption = QStringLiteral("output");
+const QString maxContextSizeOption = QStringLiteral("max-context-size");
 
-QVariantHash contextValues(const QCommandLineParser &parser)
+qint64 maxContextSize(const QCommandLineParser &parser)
+{
+    if (!parser.isSet(maxContextSizeOption))
+        return defaultInputLimit;
+    bool ok = false;
+    const qint64 bytes = parser.value(maxContextSizeOption).toLongLong(&ok);
+    if (!ok || bytes < 0)
+        throw UsageError{QStringLiteral("--max-context-size expects a number of bytes, got '%1'")
+                             .arg(parser.value(maxContextSizeOption))};
+    return bytes;
+}
+
+QVariantHash contextValues(const QCommandLineParser &parser, qint64 contextLimit)
 {
     QVariantHash values;
     if (parser.isSet(contextOption)) {
         const QString fileName = parser.value(contextOption);
-        const JsonResult result = contextFromJson(readInput(fileName, QStringLiteral("context file")));
+        const JsonResult result
+            = contextFromJson(readInput(fileName, QStringLiteral("context file"), contextLimit));
         if (!result.error.isEmpty())
             throw UsageError{QStringLiteral("%1: %2").arg(fileName, result.error)};
         values = result.value.toHash();
@@ -43,16 +56,10 @@ QVariantHash contextValues(const QCommandLineParser &parser)
 
 void writeOutput(const QString &fileName, const QString &text)
 {
-    const QByteArray bytes = text.toUtf8();
-    if (fileName.isEmpty() || fileName == QLatin1String("-")) {
-        QFile out;
-        if (out.open(stdout, QIODevice::WriteOnly) && out.write(bytes) == bytes.size())
-            return;
-        throw UsageError{QStringLiteral("cannot write to standard output: %1").arg(out.errorString())};
-    }
-    QSaveFile out(fileName);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        throw UsageError{QStringLiteral("cannot write output file '%1': %2").arg(fileName, out.errorString())};
+    if (fileName.isEmpty() || fileName == QLatin1String("-"))
+        writeStandardOutput(text.toUtf8());
+    else
+        writeOutputFile(fileName, text.toUtf8());
 }
 
 } // namespace
@@ -67,6 +74,8 @@ int runRender(const QStringList &arguments)
          QStringLiteral("name=json")},
         {outputOption, QStringLiteral("Write the result to <file> instead of standard output."),
          QStringLiteral("file")},
+        {maxContextSizeOption, QStringLiteral("Refuse a context of more than <bytes> (default: 1 GiB)."),
+         QStringLiteral("bytes")},
     });
     parseArguments(parser, arguments, QStringLiteral("Renders a template against a JSON context."),
                    QStringLiteral("TEMPLATE"));
@@ -78,7 +87,7 @@ int runRender(const QStringList &arguments)
     if (templateName == QLatin1String("-") && parser.value(contextOption) == QLatin1String("-"))
         throw UsageError{QStringLiteral("the template and the context cannot both come from standard input")};
 
-    Context context(contextValues(parser));
+    Context context(contextValues(parser, maxContextSize(parser)));
     ToolEngine engine(parser);
     context.setAutoEscape(engine.autoEscape());
     if (engine.localizer())
