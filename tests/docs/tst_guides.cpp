@@ -1,0 +1,150 @@
+// The examples of the guides are rendered and must give the output they show.
+#include "jsoncontext.h"
+
+#include <vorlin/context.h>
+#include <vorlin/engine.h>
+#include <vorlin/filter.h>
+#include <vorlin/node.h>
+#include <vorlin/taglibraryinterface.h>
+#include <vorlin/templateloader.h>
+
+#include <QtCore/QDate>
+#include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
+#include <QtTest/QTest>
+
+using namespace Vorlin;
+
+struct Example {
+    int line = 0;
+    QString context;
+    QString templateText;
+    QString output;
+};
+Q_DECLARE_METATYPE(Example)
+
+namespace
+{
+
+// An example is a fenced block of "example" with the fields "context:",
+// "template:" and "output:"; a line indented to the field's text continues
+// the field on a new line.
+QList<Example> examplesIn(const QString &guide)
+{
+    const QStringList lines = guide.split(QLatin1Char('\n'));
+    const QString indent(10, QLatin1Char(' '));
+    QList<Example> examples;
+    bool inside = false;
+    QString *field = nullptr;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString &line = lines.at(i);
+        if (!inside) {
+            if (line == QLatin1String("```example")) {
+                inside = true;
+                examples.append(Example{i + 1, {}, {}, {}});
+                field = nullptr;
+            }
+            continue;
+        }
+        Example &example = examples.last();
+        if (line == QLatin1String("```")) {
+            inside = false;
+        } else if (line.startsWith(indent) && field) {
+            *field += QLatin1Char('\n') + line.mid(indent.size());
+        } else if (line.startsWith(QLatin1String("context:"))) {
+            field = &example.context;
+            *field = line.mid(indent.size());
+        } else if (line.startsWith(QLatin1String("template:"))) {
+            field = &example.templateText;
+            *field = line.mid(indent.size());
+        } else if (line.startsWith(QLatin1String("output:"))) {
+            field = &example.output;
+            *field = line.mid(indent.size());
+        } else {
+            qFatal("line %d of a guide: not a field of an example: %s", i + 1, qPrintable(line));
+        }
+    }
+    return examples;
+}
+
+} // namespace
+
+class TestGuides : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void languageExamples_data();
+    void languageExamples();
+    void everyTagAndFilterHasASection();
+};
+
+void TestGuides::languageExamples_data()
+{
+    QTest::addColumn<Example>("example");
+
+    QFile file(QStringLiteral(VORLIN_DOCS_DIR "/language.md"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<Example> examples = examplesIn(QString::fromUtf8(file.readAll()));
+    QVERIFY(examples.size() > 50);
+    for (const Example &example : examples)
+        QTest::addRow("language.md:%d", example.line) << example;
+}
+
+void TestGuides::languageExamples()
+{
+    QFETCH(Example, example);
+
+    const JsonResult json = contextFromJson(example.context.isEmpty() ? QByteArray("{}")
+                                                                       : example.context.toUtf8());
+    QVERIFY2(json.error.isEmpty(), qPrintable(json.error));
+    Engine engine;
+    auto loader = QSharedPointer<InMemoryTemplateLoader>::create();
+    loader->setTemplate(QStringLiteral("greeting.html"), QStringLiteral("Hello {{ name }}!"));
+    loader->setTemplate(QStringLiteral("base.html"),
+                        QStringLiteral("<title>{% block title %}Site{% endblock %}</title>"
+                                       "{% block body %}{% endblock %}"));
+    engine.addTemplateLoader(loader);
+    const Template t = engine.newTemplate(example.templateText, QStringLiteral("example"));
+    QVERIFY2(!t->error(), qPrintable(t->errorString()));
+    Context context(json.value.toHash());
+    const QString output = t->render(&context);
+    QVERIFY2(!t->error(), qPrintable(t->errorString()));
+    // The one example that shows the current date.
+    QString expected = example.output;
+    expected.replace(QLatin1String("@YEAR@"), QString::number(QDate::currentDate().year()));
+    QCOMPARE(output, expected);
+}
+
+void TestGuides::everyTagAndFilterHasASection()
+{
+    QFile file(QStringLiteral(VORLIN_DOCS_DIR "/language.md"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString guide = QString::fromUtf8(file.readAll());
+    QStringList documented;
+    static const QRegularExpression heading(QStringLiteral("^### (.+)$"), QRegularExpression::MultilineOption);
+    for (auto it = heading.globalMatch(guide); it.hasNext();) {
+        // "### for … empty", "### center, ljust, rjust", "### date and time"
+        const QString title = it.next().captured(1);
+        for (const QString &word : title.split(QRegularExpression(QStringLiteral("[ ,]+")), Qt::SkipEmptyParts))
+            documented.append(word);
+    }
+
+    Engine engine;
+    engine.loadDefaultLibraries();
+    for (const QString &library : engine.defaultLibraries()) {
+        TagLibraryInterface *tags = engine.loadLibrary(library);
+        QVERIFY(tags);
+        const auto factories = tags->tagFactories();
+        const auto filters = tags->tagFilters();
+        for (const QString &name : factories.keys())
+            QVERIFY2(documented.contains(name), qPrintable(QStringLiteral("tag %1 has no section: add \"### %1\" with an example to docs/language.md").arg(name)));
+        for (const QString &name : filters.keys())
+            QVERIFY2(documented.contains(name), qPrintable(QStringLiteral("filter %1 has no section: add \"### %1\" with an example to docs/language.md").arg(name)));
+        qDeleteAll(factories);
+        qDeleteAll(filters);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestGuides)
+#include "tst_guides.moc"
