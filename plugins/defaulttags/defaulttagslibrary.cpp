@@ -9,6 +9,7 @@
 #include "if.h"
 #include "ifchanged.h"
 #include "load.h"
+#include "lorem.h"
 #include "now.h"
 #include "regroup.h"
 #include "resetcycle.h"
@@ -40,6 +41,7 @@ QHash<QString, AbstractNodeFactory *> DefaultTagsLibrary::tagFactories(const QSt
         {QStringLiteral("if"), new IfNodeFactory},
         {QStringLiteral("ifchanged"), new IfChangedNodeFactory},
         {QStringLiteral("load"), new LoadNodeFactory},
+        {QStringLiteral("lorem"), new LoremNodeFactory},
         {QStringLiteral("now"), new NowNodeFactory},
         {QStringLiteral("regroup"), new RegroupNodeFactory},
         {QStringLiteral("resetcycle"), new ResetCycleNodeFactory},

@@ -2,6 +2,7 @@
 
 #include <vorlin/exception.h>
 
+#include <QtCore/QRegularExpression>
 #include <QtTest/QTest>
 
 using namespace Vorlin;
@@ -25,7 +26,79 @@ private Q_SLOTS:
     void now();
     void nowErrors_data();
     void nowErrors() { checkTagRow(); }
+    void lorem_data();
+    void lorem() { checkTagRow(); }
+    void loremRandom_data();
+    void loremRandom();
 };
+
+namespace
+{
+
+const char *const passage =
+    "Lorem ipsum dolor sit amet, consectetur adipisicing elit, sed do eiusmod tempor incididunt ut "
+    "labore et dolore magna aliqua. Ut enim ad minim veniam, quis nostrud exercitation ullamco "
+    "laboris nisi ut aliquip ex ea commodo consequat. Duis aute irure dolor in reprehenderit in "
+    "voluptate velit esse cillum dolore eu fugiat nulla pariatur. Excepteur sint occaecat cupidatat "
+    "non proident, sunt in culpa qui officia deserunt mollit anim id est laborum.";
+
+} // namespace
+
+void TestTextTags::lorem_data()
+{
+    addTagColumns();
+    const QString text = QString::fromLatin1(passage);
+    addRow("one plain paragraph", QStringLiteral("{% lorem %}"), {}, text);
+    addRow("words", QStringLiteral("{% lorem 3 w %}"), {}, QStringLiteral("lorem ipsum dolor"));
+    addRow("one word", QStringLiteral("{% lorem w %}"), {}, QStringLiteral("lorem"));
+    addRow("words run on through the passage", QStringLiteral("{% lorem 22 w %}"), {},
+           QStringLiteral("lorem ipsum dolor sit amet consectetur adipisicing elit sed do eiusmod tempor "
+                          "incididunt ut labore et dolore magna aliqua ut enim ad"));
+    addRow("words start over after the passage", QStringLiteral("{% lorem 71 w %}"), {},
+           QString(text).toLower().remove(QLatin1Char(',')).remove(QLatin1Char('.'))
+               + QStringLiteral(" lorem ipsum"));
+    addRow("html paragraphs", QStringLiteral("{% lorem 2 p %}"), {},
+           QStringLiteral("<p>%1</p>\n\n<p>%1</p>").arg(text));
+    addRow("plain paragraphs", QStringLiteral("{% lorem 2 b %}"), {}, QStringLiteral("%1\n\n%1").arg(text));
+    addRow("count from a variable", QStringLiteral("{% lorem n w %}|{% lorem s w %}"),
+           {{"n", 2}, {"s", QStringLiteral("4")}}, QStringLiteral("lorem ipsum|lorem ipsum dolor sit"));
+    addRow("count that is no number", QStringLiteral("{% lorem n w %}"), {{"n", QStringLiteral("many")}},
+           QStringLiteral("lorem"));
+    addRow("zero and negative counts", QStringLiteral("[{% lorem 0 w %}][{% lorem -2 p %}]"), {},
+           QStringLiteral("[][]"));
+    addErrorRow("unknown word", QStringLiteral("{% lorem 1 w x %}"), ErrSyntax,
+                QStringLiteral("'lorem' tag should look like 'lorem [count] [w|p|b] [random]'"));
+    addErrorRow("method before count", QStringLiteral("{% lorem w 2 %}"), ErrSyntax,
+                QStringLiteral("'lorem' tag should look like"));
+}
+
+void TestTextTags::loremRandom_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("pieces");
+    QTest::addColumn<QString>("separator");
+    QTest::newRow("words") << QStringLiteral("{% lorem 40 w random %}") << 40 << QStringLiteral(" ");
+    QTest::newRow("html paragraphs") << QStringLiteral("{% lorem 3 p random %}") << 3 << QStringLiteral("\n\n");
+    QTest::newRow("plain paragraphs") << QStringLiteral("{% lorem 3 random %}") << 3 << QStringLiteral("\n\n");
+}
+
+// Random text has the asked-for shape and only the passage's words.
+void TestTextTags::loremRandom()
+{
+    QFETCH(QString, text);
+    QFETCH(int, pieces);
+    QFETCH(QString, separator);
+
+    const TagRender result = renderTags(text);
+    QCOMPARE(result.error, 0);
+    QCOMPARE(result.output.split(separator).size(), pieces);
+    const QStringList vocabulary =
+        QString::fromLatin1(passage).toLower().remove(QLatin1Char(',')).remove(QLatin1Char('.')).split(QLatin1Char(' '));
+    QString words = result.output.toLower();
+    words.remove(QStringLiteral("<p>")).remove(QStringLiteral("</p>")).remove(QLatin1Char('.'));
+    for (const QString &word : words.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        QVERIFY2(vocabulary.contains(word), qPrintable(word));
+}
 
 void TestTextTags::comment_data()
 {
