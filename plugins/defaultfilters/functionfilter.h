@@ -54,6 +54,7 @@ QList<FilterEntry> listFilters();
 QList<FilterEntry> numberFilters();
 QList<FilterEntry> logicFilters();
 QList<FilterEntry> dateFilters();
+QList<FilterEntry> debugFilters();
 
 } // namespace Vorlin
 

@@ -43,7 +43,7 @@ void TestFilterArguments::rules_data()
     add(Optional, "date floatformat json_script pluralize time timesince timeuntil urlencode yesno");
     add(None, "addslashes capfirst escape escapejs filesizeformat first force_escape iriencode "
               "last length linebreaks linebreaksbr linenumbers lower make_list phone2numeric "
-              "random safe safeseq slugify striptags title unordered_list upper urlize "
+              "pprint random safe safeseq slugify striptags title unordered_list upper urlize "
               "wordcount");
 }
 
