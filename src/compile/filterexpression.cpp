@@ -1,18 +1,12 @@
 #include "filterexpression.h"
+#include "filterexpression_p.h"
 
-#include "context.h"
 #include "exception.h"
-#include "filter.h"
-#include "localizer.h"
-#include "outputstream.h"
 #include "parser.h"
-#include "safestring.h"
-#include "valuehelpers.h"
 
 #include <QtCore/QRegularExpression>
 
 #include <memory>
-#include <utility>
 
 namespace Vorlin
 {
@@ -53,29 +47,7 @@ const QRegularExpression &tokenPattern()
     return pattern;
 }
 
-using FilterWithArgument = std::pair<QSharedPointer<Filter>, Variable>;
-
 } // namespace
-
-class FilterExpressionPrivate
-{
-public:
-    explicit FilterExpressionPrivate(FilterExpression *fe)
-        : q_ptr(fe)
-    {
-    }
-
-    static FilterExpressionPrivate *compile(FilterExpression *fe, const QString &text, Parser *parser);
-    // Refuses an argument a filter does not take and a missing one it needs.
-    void checkArguments() const;
-
-    Variable m_variable;
-    QList<FilterWithArgument> m_filters;
-    QStringList m_filterNames;
-
-    Q_DECLARE_PUBLIC(FilterExpression)
-    FilterExpression *const q_ptr;
-};
 
 FilterExpressionPrivate *FilterExpressionPrivate::compile(FilterExpression *fe, const QString &text, Parser *parser)
 {
@@ -137,128 +109,9 @@ void FilterExpressionPrivate::checkArguments() const
     }
 }
 
-FilterExpression::FilterExpression()
-    : d_ptr(new FilterExpressionPrivate(this))
-{
-}
-
 FilterExpression::FilterExpression(const QString &varString, Parser *parser)
     : d_ptr(FilterExpressionPrivate::compile(this, varString, parser))
 {
-}
-
-FilterExpression::FilterExpression(const FilterExpression &other)
-    : d_ptr(new FilterExpressionPrivate(this))
-{
-    *this = other;
-}
-
-FilterExpression &FilterExpression::operator=(const FilterExpression &other)
-{
-    if (&other == this)
-        return *this;
-    Q_D(FilterExpression);
-    d->m_variable = other.d_ptr->m_variable;
-    d->m_filters = other.d_ptr->m_filters;
-    d->m_filterNames = other.d_ptr->m_filterNames;
-    return *this;
-}
-
-FilterExpression::~FilterExpression()
-{
-    delete d_ptr;
-}
-
-bool FilterExpression::isValid() const
-{
-    Q_D(const FilterExpression);
-    return d->m_variable.isValid();
-}
-
-Variable FilterExpression::variable() const
-{
-    Q_D(const FilterExpression);
-    return d->m_variable;
-}
-
-QStringList FilterExpression::filters() const
-{
-    Q_D(const FilterExpression);
-    return d->m_filterNames;
-}
-
-namespace
-{
-
-// The argument as a filter sees it: strings become SafeStrings, safe when
-// written as a constant in the template.
-QVariant filterArgument(const Variable &argument, Context *c)
-{
-    QVariant arg = argument.resolve(c);
-    if (!arg.isValid())
-        return arg;
-    SafeString argString;
-    if (arg.userType() == qMetaTypeId<SafeString>())
-        argString = arg.value<SafeString>();
-    else if (arg.userType() == QMetaType::QString)
-        argString = SafeString(arg.toString(), SafeString::NotSafe);
-    if (argument.isConstant())
-        argString = markSafe(argString);
-    if (!argString.string().isEmpty())
-        arg = QVariant::fromValue(argString);
-    return arg;
-}
-
-// The result's marks: a safe filter keeps safe input safe, and input marked
-// for escaping stays marked whatever the filter returned.
-QVariant settleMarks(const QVariant &result, const SafeString &input, const Filter &filter)
-{
-    if (!isSafeString(result))
-        return result;
-    if (filter.isSafe() && input.isSafe())
-        return QVariant::fromValue(markSafe(getSafeString(result)));
-    if (input.needsEscape())
-        return QVariant::fromValue(markForEscaping(getSafeString(result)));
-    return QVariant::fromValue(getSafeString(result));
-}
-
-} // namespace
-
-QVariant FilterExpression::resolve(OutputStream *stream, Context *c) const
-{
-    Q_D(const FilterExpression);
-    QVariant value = d->m_variable.resolve(c);
-    const QSharedPointer<AbstractLocalizer> localizer = d->m_filters.isEmpty() ? nullptr : c->localizer();
-    for (const FilterWithArgument &entry : d->m_filters) {
-        const QSharedPointer<Filter> &filter = entry.first;
-        filter->setStream(stream);
-        const QVariant arg = filterArgument(entry.second, c);
-        const SafeString input = getSafeString(value);
-        value = settleMarks(filter->applyLocalized(value, arg, c->autoEscape(), *localizer), input, *filter);
-    }
-    (*stream) << getSafeString(value).string();
-    return value;
-}
-
-QVariant FilterExpression::resolve(Context *c) const
-{
-    OutputStream discard;
-    return resolve(&discard, c);
-}
-
-QVariantList FilterExpression::toList(Context *c) const
-{
-    const QVariant value = resolve(c);
-    if (value.userType() == QMetaType::QVariantList)
-        return value.toList();
-    if (value.canConvert<QVariantList>())
-        return value.value<QVariantList>();
-    return {};
-}
-
-bool FilterExpression::isTrue(Context *c) const
-{
-    return variantIsTrue(resolve(c));
 }
 
 } // namespace Vorlin

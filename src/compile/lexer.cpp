@@ -1,6 +1,6 @@
-#include "lexer.h"
+#include "lexer_p.h"
 
-#include "lexerobject.h"
+#include "lexerobject_p.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "containedfile.h"
+#include "containedfile_p.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QFile>

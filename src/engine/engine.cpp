@@ -2,8 +2,8 @@
 #include "engine_p.h"
 
 #include "exception.h"
-#include "scriptablelibrarycontainer.h"
-#include "scriptabletaglibrary.h"
+#include "scriptablelibrarycontainer_p.h"
+#include "scriptabletaglibrary_p.h"
 #include "taglibraryinterface.h"
 #include "template_p.h"
 

@@ -1,9 +1,9 @@
 #include "templateloader.h"
 
-#include "containedfile.h"
+#include "containedfile_p.h"
 #include "exception.h"
 #include "localizer.h"
-#include "nulllocalizer.h"
+#include "nulllocalizer_p.h"
 #include "template_p.h"
 
 #include <QtCore/QDir>

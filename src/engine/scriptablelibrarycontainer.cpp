@@ -1,4 +1,4 @@
-#include "scriptablelibrarycontainer.h"
+#include "scriptablelibrarycontainer_p.h"
 
 #include "filter.h"
 #include "node.h"

@@ -3,11 +3,11 @@
 
 #include "context.h"
 #include "exception.h"
-#include "lexer.h"
+#include "lexer_p.h"
 #include "outputstream.h"
 #include "parser.h"
 #include "rendercontext.h"
-#include "vorlinlogging.h"
+#include "vorlinlogging_p.h"
 
 #include <QtCore/QTextStream>
 

@@ -1,4 +1,4 @@
-#include "localizerhelpers.h"
+#include "localizerhelpers_p.h"
 
 #include "safestring.h"
 

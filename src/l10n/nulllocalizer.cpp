@@ -1,6 +1,6 @@
-#include "nulllocalizer.h"
+#include "nulllocalizer_p.h"
 
-#include "localizerhelpers.h"
+#include "localizerhelpers_p.h"
 
 namespace Vorlin
 {

@@ -1,6 +1,6 @@
 #include "qtlocalizer_p.h"
 
-#include "localizerhelpers.h"
+#include "localizerhelpers_p.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QLibraryInfo>

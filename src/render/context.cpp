@@ -1,7 +1,7 @@
 #include "context.h"
 #include "context_p.h"
 
-#include "nulllocalizer.h"
+#include "nulllocalizer_p.h"
 #include "valuehelpers.h"
 
 namespace Vorlin

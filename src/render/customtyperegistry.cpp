@@ -1,8 +1,8 @@
 #include "customtyperegistry_p.h"
 
-#include "enumvariablelookup.h"
+#include "enumvariablelookup_p.h"
 #include "safestring.h"
-#include "stringmethodlookup.h"
+#include "stringmethodlookup_p.h"
 
 #include <QtCore/QLoggingCategory>
 

@@ -1,4 +1,4 @@
-#include "enumvariablelookup.h"
+#include "enumvariablelookup_p.h"
 
 #include "metatype.h"
 

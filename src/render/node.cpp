@@ -4,7 +4,6 @@
 #include "metatype.h"
 #include "outputstream.h"
 #include "safestring.h"
-#include "template.h"
 #include "valuehelpers.h"
 
 namespace Vorlin
@@ -54,15 +53,6 @@ void Node::streamValueInContext(OutputStream *stream, const QVariant &input, Con
     if (c->autoEscape() && !text.isSafe())
         text.setNeedsEscape(true);
     (*stream) << text;
-}
-
-TemplateImpl *Node::containerTemplate() const
-{
-    for (QObject *ancestor = parent(); ancestor; ancestor = ancestor->parent()) {
-        if (auto *owner = qobject_cast<TemplateImpl *>(ancestor))
-            return owner;
-    }
-    return nullptr;
 }
 
 } // namespace Vorlin

@@ -1,4 +1,4 @@
-#include "stringmethodlookup.h"
+#include "stringmethodlookup_p.h"
 
 #include "safestring.h"
 #include "valuehelpers.h"

@@ -1,10 +1,10 @@
-#include "scriptablecontext.h"
+#include "scriptablecontext_p.h"
 
 #include "context.h"
 #include "node.h"
 #include "outputstream.h"
-#include "scriptablevalue.h"
-#include "scriptexceptionrelay.h"
+#include "scriptablevalue_p.h"
+#include "scriptexceptionrelay_p.h"
 
 #include <QtCore/QTextStream>
 

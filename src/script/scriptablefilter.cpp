@@ -1,8 +1,8 @@
-#include "scriptablefilter.h"
+#include "scriptablefilter_p.h"
 
 #include "exception.h"
-#include "scriptablesafestring.h"
-#include "scriptexceptionrelay.h"
+#include "scriptablesafestring_p.h"
+#include "scriptexceptionrelay_p.h"
 #include "valuehelpers.h"
 
 using namespace Vorlin;

@@ -1,8 +1,8 @@
-#include "scriptablefilterexpression.h"
+#include "scriptablefilterexpression_p.h"
 
-#include "scriptablecontext.h"
-#include "scriptablevalue.h"
-#include "scriptexceptionrelay.h"
+#include "scriptablecontext_p.h"
+#include "scriptablevalue_p.h"
+#include "scriptexceptionrelay_p.h"
 #include "valuehelpers.h"
 
 using namespace Vorlin;

@@ -1,15 +1,15 @@
-#include "scriptablehelperfunctions.h"
+#include "scriptablehelperfunctions_p.h"
 
 #include "engine.h"
 #include "outputstream.h"
 #include "parser.h"
-#include "scriptablefilterexpression.h"
-#include "scriptablenode.h"
-#include "scriptableparser.h"
-#include "scriptablesafestring.h"
-#include "scriptabletemplate.h"
-#include "scriptablevariable.h"
-#include "scriptexceptionrelay.h"
+#include "scriptablefilterexpression_p.h"
+#include "scriptablenode_p.h"
+#include "scriptableparser_p.h"
+#include "scriptablesafestring_p.h"
+#include "scriptabletemplate_p.h"
+#include "scriptablevariable_p.h"
+#include "scriptexceptionrelay_p.h"
 #include "valuehelpers.h"
 
 #include <QtQml/QJSEngine>

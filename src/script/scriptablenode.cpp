@@ -1,12 +1,12 @@
-#include "scriptablenode.h"
+#include "scriptablenode_p.h"
 
 #include "engine.h"
 #include "exception.h"
 #include "outputstream.h"
 #include "parser.h"
-#include "scriptablecontext.h"
-#include "scriptableparser.h"
-#include "scriptexceptionrelay.h"
+#include "scriptablecontext_p.h"
+#include "scriptableparser_p.h"
+#include "scriptexceptionrelay_p.h"
 
 #include <QtCore/QScopeGuard>
 

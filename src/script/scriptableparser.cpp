@@ -1,7 +1,7 @@
-#include "scriptableparser.h"
+#include "scriptableparser_p.h"
 
 #include "parser.h"
-#include "scriptexceptionrelay.h"
+#include "scriptexceptionrelay_p.h"
 #include "template.h"
 
 #include <QtQml/QJSEngine>

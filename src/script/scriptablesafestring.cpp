@@ -1,4 +1,4 @@
-#include "scriptablesafestring.h"
+#include "scriptablesafestring_p.h"
 
 using namespace Vorlin;
 

@@ -1,14 +1,14 @@
-#include "scriptabletaglibrary.h"
+#include "scriptabletaglibrary_p.h"
 
 #include "engine.h"
 #include "exception.h"
 #include "node.h"
-#include "scriptablecontext.h"
-#include "scriptablefilter.h"
-#include "scriptablefilterexpression.h"
-#include "scriptablehelperfunctions.h"
-#include "scriptablenode.h"
-#include "scriptexceptionrelay.h"
+#include "scriptablecontext_p.h"
+#include "scriptablefilter_p.h"
+#include "scriptablefilterexpression_p.h"
+#include "scriptablehelperfunctions_p.h"
+#include "scriptablenode_p.h"
+#include "scriptexceptionrelay_p.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTextStream>

@@ -1,7 +1,7 @@
-#include "scriptabletemplate.h"
+#include "scriptabletemplate_p.h"
 
-#include "scriptablecontext.h"
-#include "scriptexceptionrelay.h"
+#include "scriptablecontext_p.h"
+#include "scriptexceptionrelay_p.h"
 
 #include <QtQml/QJSEngine>
 

@@ -1,6 +1,6 @@
-#include "scriptablevalue.h"
+#include "scriptablevalue_p.h"
 
-#include "scriptablesafestring.h"
+#include "scriptablesafestring_p.h"
 #include "valuehelpers.h"
 
 #include <QtQml/QJSEngine>

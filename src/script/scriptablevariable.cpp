@@ -1,6 +1,6 @@
-#include "scriptablevariable.h"
+#include "scriptablevariable_p.h"
 
-#include "scriptablevalue.h"
+#include "scriptablevalue_p.h"
 
 using namespace Vorlin;
 

@@ -1,4 +1,4 @@
-#include "scriptexceptionrelay.h"
+#include "scriptexceptionrelay_p.h"
 
 #include <QtCore/QUrl>
 

@@ -1,6 +1,6 @@
 #include "valuehelpers.h"
 
-#include "metatype.h"
+#include "metaenumvariable.h"
 
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>

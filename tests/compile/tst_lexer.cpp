@@ -1,4 +1,4 @@
-#include "lexer.h"
+#include "lexer_p.h"
 
 #include <QtTest/QtTest>
 

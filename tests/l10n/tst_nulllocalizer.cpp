@@ -1,5 +1,5 @@
-#include "localizerhelpers.h"
-#include "nulllocalizer.h"
+#include "localizerhelpers_p.h"
+#include "nulllocalizer_p.h"
 #include "safestring.h"
 
 #include <QtTest/QTest>

@@ -1,89 +1,15 @@
 #include "variable.h"
+#include "variable_p.h"
 
 #include "context.h"
-#include "exception.h"
 #include "localizer.h"
 #include "metatype.h"
-#include "safestring.h"
 #include "valuehelpers.h"
 
-#include <QtCore/QLocale>
 #include <QtCore/QMetaEnum>
-
-#include <algorithm>
-#include <memory>
 
 namespace Vorlin
 {
-
-class VariablePrivate
-{
-public:
-    explicit VariablePrivate(Variable *variable)
-        : q_ptr(variable)
-    {
-    }
-
-    static VariablePrivate *parse(Variable *variable, const QString &var);
-    static QVariant literalNumber(const QString &text);
-
-    QVariant resolveQtEnum() const;
-
-    Q_DECLARE_PUBLIC(Variable)
-    Variable *const q_ptr;
-
-    QString m_varString;
-    QVariant m_literal;
-    QStringList m_lookups;
-    bool m_localize = false;
-};
-
-QVariant VariablePrivate::literalNumber(const QString &text)
-{
-    const QLocale c = QLocale::c();
-    bool ok = false;
-    const int intValue = c.toInt(text, &ok);
-    if (ok)
-        return intValue;
-    const double doubleValue = c.toDouble(text, &ok);
-    // The C locale also reads "inf" and "nan"; those are names, not numbers.
-    const bool hasDigit = std::any_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.isDigit(); });
-    if (ok && hasDigit)
-        return doubleValue;
-    return {};
-}
-
-VariablePrivate *VariablePrivate::parse(Variable *variable, const QString &var)
-{
-    // Owned here until parsing succeeds, so a syntax error leaks nothing.
-    auto d = std::make_unique<VariablePrivate>(variable);
-    d->m_varString = var;
-
-    QString inner = var;
-    if (var.startsWith(QLatin1String("_("))) {
-        d->m_localize = true;
-        inner = var.mid(2, var.size() - 3);
-    }
-
-    if (inner.endsWith(QLatin1Char('.')))
-        throw Exception(ErrSyntax, QStringLiteral("Variable may not end with a dot: %1").arg(inner));
-
-    d->m_literal = literalNumber(inner);
-    if (d->m_literal.isValid())
-        return d.release();
-
-    if (inner.startsWith(QLatin1Char('"')) || inner.startsWith(QLatin1Char('\''))) {
-        d->m_literal = QVariant::fromValue(markSafe(SafeString(unescapeStringLiteral(inner))));
-        return d.release();
-    }
-
-    if (inner.contains(QLatin1String("._")) || inner.startsWith(QLatin1Char('_')))
-        throw Exception(ErrSyntax,
-                        QStringLiteral("Variables and attributes may not begin with underscores: %1").arg(inner));
-
-    d->m_lookups = inner.split(QLatin1Char('.'));
-    return d.release();
-}
 
 QVariant VariablePrivate::resolveQtEnum() const
 {
@@ -105,11 +31,6 @@ QVariant VariablePrivate::resolveQtEnum() const
 
 Variable::Variable()
     : d_ptr(new VariablePrivate(this))
-{
-}
-
-Variable::Variable(const QString &var)
-    : d_ptr(VariablePrivate::parse(this, var))
 {
 }
 

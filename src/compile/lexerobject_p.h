@@ -1,9 +1,9 @@
 #ifndef VORLIN_LEXEROBJECT_H
 #define VORLIN_LEXEROBJECT_H
 
-#include "lexer.h"
-#include "lexertests.h"
-#include "statemachine.h"
+#include "lexer_p.h"
+#include "lexertests_p.h"
+#include "statemachine_p.h"
 
 #include <type_traits>
 

@@ -1,4 +1,4 @@
-#include "vorlinlogging.h"
+#include "vorlinlogging_p.h"
 
 namespace Vorlin
 {

@@ -1,8 +1,8 @@
 #ifndef SCRIPTABLEVALUE_H
 #define SCRIPTABLEVALUE_H
 
-#include "scriptablecontext.h"
-#include "scriptexceptionrelay.h"
+#include "scriptablecontext_p.h"
+#include "scriptexceptionrelay_p.h"
 
 #include <QtCore/QVariant>
 

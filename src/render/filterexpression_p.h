@@ -1,0 +1,38 @@
+#ifndef VORLIN_FILTEREXPRESSION_P_H
+#define VORLIN_FILTEREXPRESSION_P_H
+
+#include "filter.h"
+#include "filterexpression.h"
+
+#include <QtCore/QSharedPointer>
+
+#include <utility>
+
+namespace Vorlin
+{
+
+using FilterWithArgument = std::pair<QSharedPointer<Filter>, Variable>;
+
+class FilterExpressionPrivate
+{
+public:
+    explicit FilterExpressionPrivate(FilterExpression *fe)
+        : q_ptr(fe)
+    {
+    }
+
+    static FilterExpressionPrivate *compile(FilterExpression *fe, const QString &text, Parser *parser);
+    // Refuses an argument a filter does not take and a missing one it needs.
+    void checkArguments() const;
+
+    Variable m_variable;
+    QList<FilterWithArgument> m_filters;
+    QStringList m_filterNames;
+
+    Q_DECLARE_PUBLIC(FilterExpression)
+    FilterExpression *const q_ptr;
+};
+
+} // namespace Vorlin
+
+#endif

@@ -1,0 +1,36 @@
+#ifndef VORLIN_VARIABLE_P_H
+#define VORLIN_VARIABLE_P_H
+
+#include "variable.h"
+
+#include <QtCore/QStringList>
+#include <QtCore/QVariant>
+
+namespace Vorlin
+{
+
+class VariablePrivate
+{
+public:
+    explicit VariablePrivate(Variable *variable)
+        : q_ptr(variable)
+    {
+    }
+
+    static VariablePrivate *parse(Variable *variable, const QString &var);
+    static QVariant literalNumber(const QString &text);
+
+    QVariant resolveQtEnum() const;
+
+    Q_DECLARE_PUBLIC(Variable)
+    Variable *const q_ptr;
+
+    QString m_varString;
+    QVariant m_literal;
+    QStringList m_lookups;
+    bool m_localize = false;
+};
+
+} // namespace Vorlin
+
+#endif
