@@ -102,8 +102,10 @@ Node *ExtendsNodeFactory::createNode(const QString &tagContent, Parser *p)
         throw Exception(ErrSyntax,
                         QStringLiteral("'extends' tag takes one argument, the parent template"));
     }
-    const FilterExpression parentName(parts.at(1), p);
-    auto node = std::make_unique<ExtendsNode>(parentName, parts.at(1));
+    const auto *child = qobject_cast<const TemplateImpl *>(p->parent());
+    const QString argument = resolveRelativeName(parts.at(1), templateName(child));
+    const FilterExpression parentName(argument, p);
+    auto node = std::make_unique<ExtendsNode>(parentName, argument);
     node->setBody(p->parse(node.get()));
     if (!node->findChildren<ExtendsNode *>().isEmpty())
         throw Exception(ErrSyntax,
@@ -111,12 +113,11 @@ Node *ExtendsNodeFactory::createNode(const QString &tagContent, Parser *p)
 
     const Variable name = parentName.variable();
     if (name.isConstant() && parentName.filters().isEmpty()) {
-        const auto *child = qobject_cast<const TemplateImpl *>(p->parent());
         const QVariant literal = name.literal();
         if (!isSafeString(literal)) {
             throw Exception(
                 ErrSyntax,
-                QStringLiteral("'extends' tag needs a template name, got %1").arg(parts.at(1)));
+                QStringLiteral("'extends' tag needs a template name, got %1").arg(argument));
         }
         const CompileGuard guard(child, getSafeString(literal));
         node->setParentTemplate(loadTemplate(child, getSafeString(literal)));

@@ -6,6 +6,7 @@
 
 #include <vorlin/context.h>
 #include <vorlin/exception.h>
+#include <vorlin/parser.h>
 #include <vorlin/rendercontext.h>
 #include <vorlin/valuehelpers.h>
 
@@ -64,7 +65,8 @@ Node *IncludeNodeFactory::createNode(const QString &tagContent, Parser *p)
             ErrSyntax,
             QStringLiteral("'include' tag takes at least one argument, the template to include"));
     }
-    const QString argument = args.takeFirst();
+    const auto *self = qobject_cast<const TemplateImpl *>(p->parent());
+    const QString argument = resolveRelativeName(args.takeFirst(), Vorlin::templateName(self));
     const FilterExpression templateName(argument, p);
 
     Bindings bindings;

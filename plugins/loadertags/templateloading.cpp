@@ -51,6 +51,37 @@ QString templateName(const TemplateImpl *t)
     return t ? t->objectName() : QString();
 }
 
+QString resolveRelativeName(const QString &argument, const QString &currentName)
+{
+    const QChar quote = argument.isEmpty() ? QChar() : argument.front();
+    const bool quoted = argument.size() >= 2 && (quote == QLatin1Char('"') || quote == QLatin1Char('\''))
+        && argument.back() == quote;
+    const QString name = quoted ? argument.mid(1, argument.size() - 2) : QString();
+    if (!name.startsWith(QLatin1String("./")) && !name.startsWith(QLatin1String("../")))
+        return argument;
+
+    QStringList path = currentName.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (!path.isEmpty())
+        path.removeLast(); // the current template's own file name
+    const QStringList steps = name.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString &step : steps) {
+        if (step == QLatin1String("."))
+            continue;
+        if (step != QLatin1String("..")) {
+            path.append(step);
+            continue;
+        }
+        if (path.isEmpty()) {
+            throw Exception(ErrSyntax,
+                            QStringLiteral("The relative name %1 climbs above the template root "
+                                           "from template %2")
+                                .arg(argument, currentName));
+        }
+        path.removeLast();
+    }
+    return quote + path.join(QLatin1Char('/')) + quote;
+}
+
 QString chainText(const QStringList &names)
 {
     return names.join(QStringLiteral(" -> "));

@@ -24,6 +24,12 @@ Template templateFromValue(const TemplateImpl *from, const QVariant &value, cons
 /// The name a template is known by in messages.
 QString templateName(const TemplateImpl *t);
 
+/// A quoted template name argument of include or extends written relative
+/// to the template it appears in ("./x.html", "../x.html"), resolved against
+/// @p currentName; any other argument unchanged. Throws when the name climbs
+/// above the template root.
+QString resolveRelativeName(const QString &argument, const QString &currentName);
+
 /// Counts the templates entered through include and extends on this thread,
 /// so that a template that includes itself, directly or through others, ends
 /// with an error instead of exhausting the stack. Recursive includes that

@@ -68,6 +68,8 @@ private Q_SLOTS:
     void inheritance() { checkRow(); }
     void include_data();
     void include() { checkRow(); }
+    void relativeNames_data();
+    void relativeNames();
     void errors_data();
     void errors() { checkRow(); }
     void recursion_data();
@@ -205,6 +207,64 @@ void TestLoaderTags::include_data()
           u"{{ n.name }}{% for n in n.children %}({% include \"node\" %}){% endfor %}"_s},
          {u"page"_s, u"{% include \"node\" with n=tree %}"_s}},
         u"root(branch(leaf)(leaf))"_s, {{u"tree"_s, tree()}});
+}
+
+void TestLoaderTags::relativeNames_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QVariantHash>("texts");
+    QTest::addColumn<QString>("expected"); // the output, or a part of the error
+    QTest::addColumn<int>("error");
+
+    const QVariantHash site{{u"base.html"_s, u"<{% block b %}{% endblock %}>"_s},
+                            {u"shop/row.html"_s, u"row"_s},
+                            {u"shop/part/cell.html"_s, u"cell"_s},
+                            {u"shop/base.html"_s, u"[{% block b %}{% endblock %}]"_s}};
+    const auto with = [&site](const QString &name, const QString &text) {
+        QVariantHash texts = site;
+        texts.insert(name, text);
+        return texts;
+    };
+    QTest::newRow("include beside") << u"shop/page"_s << with(u"shop/page"_s, u"{% include \"./row.html\" %}"_s)
+                                    << u"row"_s << 0;
+    QTest::newRow("include below, single quotes")
+        << u"shop/page"_s << with(u"shop/page"_s, u"{% include './part/cell.html' %}"_s) << u"cell"_s << 0;
+    QTest::newRow("include from a sub-directory upwards")
+        << u"shop/part/page"_s << with(u"shop/part/page"_s, u"{% include \"../row.html\" %}"_s) << u"row"_s << 0;
+    QTest::newRow("extends upwards") << u"shop/page"_s
+                                     << with(u"shop/page"_s, u"{% extends \"../base.html\" %}{% block b %}x{% endblock %}"_s)
+                                     << u"<x>"_s << 0;
+    QTest::newRow("extends beside") << u"shop/page"_s
+                                    << with(u"shop/page"_s, u"{% extends \"./base.html\" %}{% block b %}x{% endblock %}"_s)
+                                    << u"[x]"_s << 0;
+    QTest::newRow("dot steps inside") << u"shop/page"_s
+                                      << with(u"shop/page"_s, u"{% include \"./part/../row.html\" %}"_s) << u"row"_s << 0;
+    QTest::newRow("names without ./ are from the root")
+        << u"shop/page"_s << with(u"shop/page"_s, u"{% include \"shop/row.html\" %}"_s) << u"row"_s << 0;
+    QTest::newRow("include climbs above the root")
+        << u"shop/page"_s << with(u"shop/page"_s, u"{% include \"../../row.html\" %}"_s)
+        << u"The relative name \"../../row.html\" climbs above the template root from template shop/page"_s
+        << int(Vorlin::ErrSyntax);
+    QTest::newRow("extends climbs above the root")
+        << u"page"_s << with(u"page"_s, u"{% extends \"../base.html\" %}"_s)
+        << u"The relative name \"../base.html\" climbs above the template root from template page"_s
+        << int(Vorlin::ErrSyntax);
+}
+
+void TestLoaderTags::relativeNames()
+{
+    QFETCH(QString, page);
+    QFETCH(QVariantHash, texts);
+    QFETCH(QString, expected);
+    QFETCH(int, error);
+
+    Vorlin::Context c;
+    const PageRender result = renderPage(texts, &c, page);
+    QVERIFY2(result.error == error, qPrintable(result.errorString));
+    if (error == 0)
+        QCOMPARE(result.output, expected);
+    else
+        QVERIFY2(result.errorString.contains(expected), qPrintable(result.errorString));
 }
 
 void TestLoaderTags::errors_data()
