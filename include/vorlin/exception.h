@@ -16,7 +16,19 @@ enum Error {
     ErrInvalidBlockTag = 3,
     ErrUnclosedBlockTag = 4,
     ErrUnknownFilter = 5,
-    ErrSyntax = 6
+    ErrSyntax = 6,
+    /// A variable that does not resolve, under strict mode.
+    ErrUndefinedVariable = 7
+};
+
+/// Where in a template an error was found. Lines and columns are counted
+/// from 0, as token lines are; -1 when unknown.
+struct VORLIN_EXPORT SourcePosition {
+    QString templateName;
+    int line = -1;
+    int column = -1;
+
+    bool isValid() const { return line >= 0; }
 };
 
 /// The one error object of compilation, library loading and rendering.
@@ -25,14 +37,20 @@ class VORLIN_EXPORT Exception
 {
 public:
     Exception(int errorCode, const QString &message);
+    Exception(int errorCode, const QString &message, const SourcePosition &position);
     virtual ~Exception();
 
     int code() const;
     QString message() const;
 
+    /// The token the error was found at, where the thrower knew it.
+    SourcePosition position() const;
+    void setPosition(const SourcePosition &position);
+
 private:
     int m_errorCode;
     QString m_message;
+    SourcePosition m_position;
 };
 
 } // namespace Vorlin

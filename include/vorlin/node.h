@@ -33,6 +33,12 @@ public:
     /// A node that must come before every non-text node of its list.
     virtual bool mustLead();
 
+    /// The line and column of the node's tag, counted from 0; -1 for a node
+    /// the parser did not make. Render errors without a position get this one.
+    int sourceLine() const;
+    int sourceColumn() const;
+    void setSourcePosition(int line, int column);
+
 protected:
     /// Writes a value the way a variable tag writes it, escaping as the
     /// context says.

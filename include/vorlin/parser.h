@@ -25,6 +25,7 @@ struct Token {
     int tokenType = TextToken;
     int line = 0; ///< newlines before the token, counted from 0
     QString content;
+    int column = 0; ///< characters before the token on its line, counted from 0
 };
 
 /// Turns a token list into nodes, with the node factories and filters of

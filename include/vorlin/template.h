@@ -2,6 +2,7 @@
 #define VORLIN_TEMPLATE_H
 
 #include "vorlin_export.h"
+#include "exception.h"
 #include "node.h"
 
 #include <QtCore/QObject>
@@ -40,12 +41,15 @@ public:
 
     int error() const;
     QString errorString() const;
+    /// Where the error reported by error() was found; invalid when it is not
+    /// known, as for a template that was not found.
+    SourcePosition errorPosition() const;
 
     const Engine *engine() const;
 
 private:
-    void setError(int type, const QString &message) const;
-    void setCompileError(int type, const QString &message);
+    void setError(int type, const QString &message, const SourcePosition &position = {}) const;
+    void setCompileError(int type, const QString &message, const SourcePosition &position = {});
 
     Q_DECLARE_PRIVATE(Template)
     TemplatePrivate *const d_ptr;

@@ -116,7 +116,7 @@ Template loadTemplate(const TemplateImpl *from, const QString &name, const QStri
         throw Exception(ErrSyntax,
                         withSite(QStringLiteral("Template not found, %1").arg(name), site));
     if (isUnusable(loaded.data()))
-        throw Exception(loaded->error(), withSite(loaded->errorString(), site));
+        throw Exception(loaded->error(), withSite(loaded->errorString(), site), loaded->errorPosition());
     return loaded;
 }
 

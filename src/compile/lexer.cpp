@@ -2,6 +2,7 @@
 
 #include "lexerobject_p.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace Vorlin
@@ -158,6 +159,7 @@ void Lexer::reset()
 {
     m_tokenList.clear();
     m_lineCount = 0;
+    m_lineStart = 0;
     m_processedChars = 0;
     m_startOfText = 0;
     clearMarkers();
@@ -183,6 +185,7 @@ void Lexer::markEndSyntax()
 void Lexer::markNewline()
 {
     m_newlinePosition = m_processedChars;
+    m_lineStart = m_processedChars + 1;
     ++m_lineCount;
 }
 
@@ -209,7 +212,8 @@ void Lexer::finalizeTokenWithTrimmedWhitespace()
 
 void Lexer::finalizeToken(int nextPosition, bool withSyntax)
 {
-    m_tokenList.append({TextToken, m_lineCount, m_templateString.mid(m_startOfText, nextPosition - m_startOfText)});
+    m_tokenList.append({TextToken, m_lineCount, m_templateString.mid(m_startOfText, nextPosition - m_startOfText),
+                        std::max(0, m_startOfText - m_lineStart)});
     m_startOfText = nextPosition;
     if (!withSyntax)
         return;
@@ -223,7 +227,8 @@ void Lexer::finalizeToken(int nextPosition, bool withSyntax)
     const int tokenType = opener == QLatin1Char('{') ? VariableToken : BlockToken;
     const QString content = m_templateString.mid(m_startSyntaxPosition + 1,
                                                  m_endSyntaxPosition - m_startSyntaxPosition - 3);
-    m_tokenList.append({tokenType, m_lineCount, content.trimmed()});
+    // A tag closes on the line it opens, so its line starts before its brace.
+    m_tokenList.append({tokenType, m_lineCount, content.trimmed(), m_startSyntaxPosition - 1 - m_lineStart});
 }
 
 } // namespace Vorlin

@@ -39,6 +39,7 @@ private:
     QString m_templateString;
     QList<Token> m_tokenList;
     int m_lineCount = 0;
+    int m_lineStart = 0;
     int m_processedChars = 0;
     int m_startOfText = 0;
     int m_startSyntaxPosition = -1;

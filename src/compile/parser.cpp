@@ -104,11 +104,17 @@ QString ParserPrivate::locate(const QString &message, int line) const
     return QStringLiteral("%1, line %2, %3").arg(message).arg(line).arg(templateName());
 }
 
-void ParserPrivate::rethrowLocated(const Exception &caught, int line) const
+SourcePosition ParserPrivate::positionOf(const Token &token) const
+{
+    return {templateName(), token.line, token.column};
+}
+
+void ParserPrivate::rethrowLocated(const Exception &caught, const Token &token) const
 {
     if (caught.message() == m_depthErrorMessage)
         throw caught;
-    throw Exception(caught.code(), locate(caught.message(), line));
+    throw Exception(caught.code(), locate(caught.message(), token.line),
+                    caught.position().isValid() ? caught.position() : positionOf(token));
 }
 
 NodeList ParserPrivate::parse(QObject *parent, const QStringList &stopAt)
@@ -116,7 +122,7 @@ NodeList ParserPrivate::parse(QObject *parent, const QStringList &stopAt)
     if (m_depth > maxNestingDepth) {
         m_depthErrorMessage =
             locate(QStringLiteral("Tags nested deeper than %1 levels").arg(maxNestingDepth), m_lastLine);
-        throw Exception(ErrSyntax, m_depthErrorMessage);
+        throw Exception(ErrSyntax, m_depthErrorMessage, {templateName(), m_lastLine, m_lastColumn});
     }
     const DepthGuard guard(m_depth);
 
@@ -124,13 +130,17 @@ NodeList ParserPrivate::parse(QObject *parent, const QStringList &stopAt)
     while (!m_tokenList.isEmpty()) {
         const Token token = m_tokenList.takeFirst();
         m_lastLine = token.line;
+        m_lastColumn = token.column;
         switch (token.tokenType) {
         case TextToken:
-            extendNodeList(list, new TextNode(token.content, parent));
+            extendNodeList(list, new TextNode(token.content, parent), token);
             break;
-        case VariableToken:
-            extendNodeList(list, nodeForVariableToken(token, parent));
+        case VariableToken: {
+            Node *node = nodeForVariableToken(token, parent);
+            node->setSourcePosition(token.line, token.column);
+            extendNodeList(list, node, token);
             break;
+        }
         default: {
             const QString tagName = tagNameOf(token);
             if (stopAt.contains(tagName)) {
@@ -139,7 +149,8 @@ NodeList ParserPrivate::parse(QObject *parent, const QStringList &stopAt)
             }
             Node *node = nodeForBlockToken(token, tagName, stopAt);
             node->setParent(parent);
-            extendNodeList(list, node);
+            node->setSourcePosition(token.line, token.column);
+            extendNodeList(list, node, token);
             break;
         }
         }
@@ -151,11 +162,13 @@ NodeList ParserPrivate::parse(QObject *parent, const QStringList &stopAt)
     return list;
 }
 
-void ParserPrivate::extendNodeList(NodeList &list, Node *node) const
+void ParserPrivate::extendNodeList(NodeList &list, Node *node, const Token &token) const
 {
     if (node->mustLead() && list.containsNonText())
-        throw Exception(ErrSyntax, QStringLiteral("Node appeared twice in template: %1")
-                                       .arg(QLatin1String(node->metaObject()->className())));
+        throw Exception(ErrSyntax,
+                        QStringLiteral("Node appeared twice in template: %1")
+                            .arg(QLatin1String(node->metaObject()->className())),
+                        positionOf(token));
     list.append(node);
 }
 
@@ -164,16 +177,18 @@ Node *ParserPrivate::nodeForVariableToken(const Token &token, QObject *parent)
     Q_Q(Parser);
     if (token.content.isEmpty()) {
         const QString following = m_tokenList.isEmpty() ? QString() : m_tokenList.takeFirst().content.left(20);
-        throw Exception(ErrEmptyVariable, QStringLiteral("Empty variable before \"%1\", line %2, %3")
-                                            .arg(following)
-                                            .arg(token.line)
-                                            .arg(templateName()));
+        throw Exception(ErrEmptyVariable,
+                        QStringLiteral("Empty variable before \"%1\", line %2, %3")
+                            .arg(following)
+                            .arg(token.line)
+                            .arg(templateName()),
+                        positionOf(token));
     }
     try {
         const FilterExpression expression(token.content, q);
         return new VariableNode(expression, parent);
     } catch (const Exception &e) {
-        rethrowLocated(e, token.line);
+        rethrowLocated(e, token);
     }
 }
 
@@ -181,10 +196,12 @@ Node *ParserPrivate::nodeForBlockToken(const Token &token, const QString &tagNam
 {
     Q_Q(Parser);
     if (tagName.isEmpty())
-        throw Exception(ErrEmptyBlockTag, QStringLiteral("Empty block tag before \"%1\", line %2, %3")
-                                            .arg(token.content.left(20))
-                                            .arg(token.line)
-                                            .arg(templateName()));
+        throw Exception(ErrEmptyBlockTag,
+                        QStringLiteral("Empty block tag before \"%1\", line %2, %3")
+                            .arg(token.content.left(20))
+                            .arg(token.line)
+                            .arg(templateName()),
+                        positionOf(token));
 
     AbstractNodeFactory *factory = m_nodeFactories.value(tagName);
     if (!factory)
@@ -194,13 +211,15 @@ Node *ParserPrivate::nodeForBlockToken(const Token &token, const QString &tagNam
     try {
         node = factory->createNode(token.content, q);
     } catch (const Exception &e) {
-        rethrowLocated(e, token.line);
+        rethrowLocated(e, token);
     }
     if (!node)
-        throw Exception(ErrEmptyBlockTag, QStringLiteral("Failed to get node from %1, line %2, %3")
-                                            .arg(tagName)
-                                            .arg(token.line)
-                                            .arg(templateName()));
+        throw Exception(ErrEmptyBlockTag,
+                        QStringLiteral("Failed to get node from %1, line %2, %3")
+                            .arg(tagName)
+                            .arg(token.line)
+                            .arg(templateName()),
+                        positionOf(token));
     return node;
 }
 
@@ -301,14 +320,18 @@ void Parser::loadLib(const QString &name)
 
 void Parser::invalidBlockTag(const Token &token, const QString &command, const QStringList &stopAt)
 {
+    Q_D(const Parser);
     if (!stopAt.isEmpty())
-        throw Exception(ErrInvalidBlockTag, QStringLiteral("Invalid block tag on line %1: '%2', expected '%3'")
-                                                 .arg(token.line)
-                                                 .arg(command, stopAt.join(QStringLiteral("', '"))));
+        throw Exception(ErrInvalidBlockTag,
+                        QStringLiteral("Invalid block tag on line %1: '%2', expected '%3'")
+                            .arg(token.line)
+                            .arg(command, stopAt.join(QStringLiteral("', '"))),
+                        d->positionOf(token));
     throw Exception(ErrInvalidBlockTag,
                     QStringLiteral("Invalid block tag on line %1: '%2''. Did you forget to register or load this tag?")
                         .arg(token.line)
-                        .arg(command));
+                        .arg(command),
+                    d->positionOf(token));
 }
 
 } // namespace Vorlin

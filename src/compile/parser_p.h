@@ -1,6 +1,7 @@
 #ifndef VORLIN_PARSER_P_H
 #define VORLIN_PARSER_P_H
 
+#include "exception.h"
 #include "parser.h"
 
 #include <QtCore/QHash>
@@ -37,15 +38,17 @@ public:
     void openLibrary(TagLibraryInterface *library);
 
     NodeList parse(QObject *parent, const QStringList &stopAt);
-    void extendNodeList(NodeList &list, Node *node) const;
+    void extendNodeList(NodeList &list, Node *node, const Token &token) const;
     Node *nodeForBlockToken(const Token &token, const QString &tagName, const QStringList &stopAt);
     Node *nodeForVariableToken(const Token &token, QObject *parent);
 
     /// The message followed by the line and the template's name.
     QString locate(const QString &message, int line) const;
+    SourcePosition positionOf(const Token &token) const;
     /// Throws the caught error on with the token's line and the template's
-    /// name added; every enclosing tag adds its own.
-    [[noreturn]] void rethrowLocated(const Exception &caught, int line) const;
+    /// name added; every enclosing tag adds its own. The position stays the
+    /// innermost one.
+    [[noreturn]] void rethrowLocated(const Exception &caught, const Token &token) const;
 
     Q_DECLARE_PUBLIC(Parser)
     Parser *const q_ptr;
@@ -58,6 +61,7 @@ public:
     QList<AbstractNodeFactory *> m_retiredFactories;
     int m_depth = 0;
     int m_lastLine = 0;
+    int m_lastColumn = 0;
     /// Climbs out through all the enclosing tags unchanged, instead of
     /// growing by one location per level.
     QString m_depthErrorMessage;

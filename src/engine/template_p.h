@@ -36,10 +36,12 @@ public:
     /// of the last load or compile.
     int m_error = ErrNone;
     QString m_errorString;
+    SourcePosition m_errorPosition;
     /// The outcome of the last load or compile. A render that succeeds must
     /// not hide that the template never compiled.
     int m_compileError = ErrNone;
     QString m_compileErrorString;
+    SourcePosition m_compileErrorPosition;
     NodeList m_nodeList;
     const bool m_smartTrim;
     // Guarded: templates must not keep their engine alive, nor dangle after it.

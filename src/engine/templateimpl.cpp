@@ -51,7 +51,7 @@ void TemplateImpl::setContent(const QString &templateString)
         setCompileError(ErrNone, QString());
     } catch (const Exception &e) {
         qCWarning(lcVorlin) << e.message();
-        setCompileError(e.code(), e.message());
+        setCompileError(e.code(), e.message(), e.position());
     }
 }
 
@@ -73,10 +73,10 @@ OutputStream *TemplateImpl::render(OutputStream *stream, Context *c) const
     c->renderContext()->push();
     try {
         d->m_nodeList.render(stream, c);
-        setError(d->m_compileError, d->m_compileErrorString);
+        setError(d->m_compileError, d->m_compileErrorString, d->m_compileErrorPosition);
     } catch (const Exception &e) {
         qCWarning(lcVorlin) << e.message();
-        setError(e.code(), e.message());
+        setError(e.code(), e.message(), e.position());
     }
     c->renderContext()->pop();
     return stream;
@@ -106,22 +106,30 @@ QString TemplateImpl::errorString() const
     return d->m_errorString;
 }
 
+SourcePosition TemplateImpl::errorPosition() const
+{
+    Q_D(const Template);
+    return d->m_errorPosition;
+}
+
 const Engine *TemplateImpl::engine() const
 {
     Q_D(const Template);
     return d->m_engine.data();
 }
 
-void TemplateImpl::setCompileError(int type, const QString &message)
+void TemplateImpl::setCompileError(int type, const QString &message, const SourcePosition &position)
 {
     d_ptr->m_compileError = type;
     d_ptr->m_compileErrorString = message;
-    setError(type, message);
+    d_ptr->m_compileErrorPosition = position;
+    setError(type, message, position);
 }
 
-void TemplateImpl::setError(int type, const QString &message) const
+void TemplateImpl::setError(int type, const QString &message, const SourcePosition &position) const
 {
     // Rendering is const but records its outcome.
     d_ptr->m_error = type;
     d_ptr->m_errorString = message;
+    d_ptr->m_errorPosition = position;
 }

@@ -19,6 +19,8 @@ public:
 
     Q_DECLARE_PUBLIC(Node)
     Node *const q_ptr;
+    int m_line = -1;
+    int m_column = -1;
 };
 
 Node::Node(QObject *parent)
@@ -35,6 +37,25 @@ Node::~Node()
 bool Node::mustLead()
 {
     return false;
+}
+
+int Node::sourceLine() const
+{
+    Q_D(const Node);
+    return d->m_line;
+}
+
+int Node::sourceColumn() const
+{
+    Q_D(const Node);
+    return d->m_column;
+}
+
+void Node::setSourcePosition(int line, int column)
+{
+    Q_D(Node);
+    d->m_line = line;
+    d->m_column = column;
 }
 
 void Node::streamValueInContext(OutputStream *stream, const QVariant &input, Context *c) const

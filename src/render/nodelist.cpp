@@ -1,5 +1,8 @@
 #include "node.h"
 
+#include "exception.h"
+#include "template.h"
+
 #include <algorithm>
 
 namespace Vorlin
@@ -11,6 +14,25 @@ namespace
 bool isText(Node *node)
 {
     return qobject_cast<TextNode *>(node) != nullptr;
+}
+
+QString templateNameOf(const QObject *node)
+{
+    for (const QObject *ancestor = node->parent(); ancestor; ancestor = ancestor->parent()) {
+        if (qobject_cast<const TemplateImpl *>(ancestor))
+            return ancestor->objectName();
+    }
+    return {};
+}
+
+void locateRenderError(Exception &e, const Node *node)
+{
+    const QString name = templateNameOf(node);
+    e.setPosition({name, node->sourceLine(), node->sourceColumn()});
+    // Its message is written to be completed with the place it was found.
+    if (e.code() == ErrUndefinedVariable)
+        e = Exception(e.code(), QStringLiteral("%1, line %2, %3").arg(e.message()).arg(node->sourceLine()).arg(name),
+                      e.position());
 }
 
 } // namespace
@@ -54,8 +76,17 @@ bool NodeList::containsNonText() const
 void NodeList::render(OutputStream *stream, Context *c) const
 {
     // A node may add to the list while it renders, so the size is read again.
-    for (qsizetype i = 0; i < size(); ++i)
-        at(i)->render(stream, c);
+    for (qsizetype i = 0; i < size(); ++i) {
+        Node *node = at(i);
+        try {
+            node->render(stream, c);
+        } catch (Exception &e) {
+            // The innermost node that knows its place gives it.
+            if (!e.position().isValid() && node->sourceLine() >= 0)
+                locateRenderError(e, node);
+            throw;
+        }
+    }
 }
 
 } // namespace Vorlin

@@ -8,6 +8,13 @@ Exception::Exception(int errorCode, const QString &message)
 {
 }
 
+Exception::Exception(int errorCode, const QString &message, const SourcePosition &position)
+    : m_errorCode(errorCode)
+    , m_message(message)
+    , m_position(position)
+{
+}
+
 Exception::~Exception() = default;
 
 int Exception::code() const
@@ -18,4 +25,14 @@ int Exception::code() const
 QString Exception::message() const
 {
     return m_message;
+}
+
+SourcePosition Exception::position() const
+{
+    return m_position;
+}
+
+void Exception::setPosition(const SourcePosition &position)
+{
+    m_position = position;
 }

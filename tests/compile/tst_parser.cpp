@@ -53,6 +53,8 @@ private Q_SLOTS:
     void renderTemplates();
     void brokenTemplates_data();
     void brokenTemplates();
+    void errorPositions_data();
+    void errorPositions();
     void nestingLimit_data();
     void nestingLimit();
     void laterLibraryWins_data();
@@ -350,6 +352,40 @@ void TestParser::brokenTemplates()
     QVERIFY(t);
     QCOMPARE(t->errorString(), message);
     QCOMPARE(t->error(), error);
+}
+
+void TestParser::errorPositions_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<bool>("smartTrim");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("column");
+
+    QTest::newRow("unknown tag after text") << QStringLiteral("ab {% nosuchtag %}") << false << 0 << 3;
+    QTest::newRow("variable on a later line") << QStringLiteral("x\n\n  {{ a|nosuchfilter }}") << false << 2 << 2;
+    QTest::newRow("after a tag on the same line") << QStringLiteral("{% where %} {{ a. }}") << false << 0 << 12;
+    // The innermost token is named, not the tag around it.
+    QTest::newRow("inside a body") << QStringLiteral("{% outer %}\n\t{{ _x }}{% endouter %}") << false << 1 << 1;
+    QTest::newRow("factory refuses") << QStringLiteral("a\nb {% throwing %}") << false << 1 << 2;
+    QTest::newRow("unclosed body points at its opening tag") << QStringLiteral("x\n {% outer %}y") << false << 1 << 1;
+    QTest::newRow("smart trim drops lines, not columns")
+        << QStringLiteral("{% where %}\n   {% nosuchtag %}") << true << 1 << 3;
+}
+
+void TestParser::errorPositions()
+{
+    QFETCH(QString, content);
+    QFETCH(bool, smartTrim);
+    QFETCH(int, line);
+    QFETCH(int, column);
+
+    m_engine->setSmartTrimEnabled(smartTrim);
+    const Template t = m_engine->newTemplate(content, QStringLiteral("positions"));
+    QVERIFY(t->error() != ErrNone);
+    const SourcePosition position = t->errorPosition();
+    QCOMPARE(position.templateName, QStringLiteral("positions"));
+    QCOMPARE(position.line, line);
+    QCOMPARE(position.column, column);
 }
 
 void TestParser::nestingLimit_data()

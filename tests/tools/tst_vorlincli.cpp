@@ -184,11 +184,18 @@ void TestVorlinCli::errors_data()
     QTest::newRow("both from stdin") << QStringList{u"render"_qs, u"-"_qs, u"--context"_qs, u"-"_qs} << Files{} << 2
                                      << u"cannot both come from standard input"_qs;
     QTest::newRow("compile error") << QStringList{u"render"_qs, t} << Files{{t, u"a\n{% nosuchtag %}"_qs}} << 1
-                                   << u"vorlin: t.html: Invalid block tag on line 1: 'nosuchtag''"_qs;
+                                   << u"t.html:2:1: error: Invalid block tag on line 1: 'nosuchtag''"_qs;
+    QTest::newRow("error inside a tag's body")
+        << QStringList{u"render"_qs, t} << Files{{t, u"{% if x %}\n  <{{ a|nosuchfilter }}>{% endif %}"_qs}} << 1
+        << u"t.html:2:4: error: Unknown filter: nosuchfilter, line 1, t.html, line 0, t.html\n"_qs;
+    QTest::newRow("error in an included template")
+        << QStringList{u"render"_qs, u"sub/t.html"_qs}
+        << Files{{u"sub/t.html"_qs, u"{% include \"inc.html\" %}"_qs}, {u"sub/inc.html"_qs, u"\n {% nosuchtag %}"_qs}} << 1
+        << u"sub/inc.html:2:2: error: Invalid block tag on line 1: 'nosuchtag''"_qs;
     QTest::newRow("unclosed tag") << QStringList{u"render"_qs, t} << Files{{t, u"{% if x %}"_qs}} << 1
                                   << u"Unclosed tag in template t.html. Expected one of: (elif else endif)"_qs;
     QTest::newRow("missing template") << QStringList{u"render"_qs, u"--template-dir"_qs, u"."_qs, u"nope.html"_qs} << Files{} << 1
-                                      << u"vorlin: nope.html: Template not found, nope.html"_qs;
+                                      << u"nope.html:1:1: error: Template not found, nope.html\n"_qs;
 }
 
 void TestVorlinCli::errors()
@@ -314,12 +321,12 @@ void TestVorlinCli::check_data()
                      {u"t/.hidden"_qs, u"{% broken"_qs},
                      {u"t/.git/config"_qs, u"{% nosuchtag %}"_qs}};
     QTest::newRow("whole tree") << QStringList{u"check"_qs, u"--template-dir"_qs, u"t"_qs} << tree << 1
-                                << u"sub/bad.html: Invalid block tag on line 0: 'nosuchtag''. Did you forget to register or load this tag?\n"
+                                << u"sub/bad.html:1:1: error: Invalid block tag on line 0: 'nosuchtag''. Did you forget to register or load this tag?\n"
                                    "3 templates, 1 failed\n"_qs;
     QTest::newRow("named templates") << QStringList{u"check"_qs, u"--template-dir"_qs, u"t"_qs, u"good.html"_qs, u"sub/fine.txt"_qs}
                                      << tree << 0 << u"2 templates, 0 failed\n"_qs;
     QTest::newRow("file paths") << QStringList{u"check"_qs, u"t/good.html"_qs, u"t/missing.html"_qs} << tree << 1
-                                << u"t/missing.html: Template not found, missing.html\n2 templates, 1 failed\n"_qs;
+                                << u"t/missing.html:1:1: error: Template not found, missing.html\n2 templates, 1 failed\n"_qs;
 }
 
 void TestVorlinCli::check()

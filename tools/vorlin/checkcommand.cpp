@@ -57,7 +57,7 @@ int runCheck(const QStringList &arguments)
         const Template t = engine.load(name);
         if (t->error() != 0) {
             ++failed;
-            writeStandardOutput(QStringLiteral("%1: %2\n").arg(name, t->errorString()).toUtf8());
+            writeStandardOutput((engine.diagnostic(t, name) + QLatin1Char('\n')).toUtf8());
         }
     }
     writeStandardOutput(QStringLiteral("%1 templates, %2 failed\n").arg(names.size()).arg(failed).toUtf8());

@@ -10,6 +10,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace Vorlin
@@ -55,6 +56,20 @@ QString ownPluginRoot()
 void printError(const QString &message)
 {
     QTextStream(stderr) << QStringLiteral("vorlin: ") << message << Qt::endl;
+}
+
+void printDiagnostic(const QString &line)
+{
+    QTextStream(stderr) << line << Qt::endl;
+}
+
+QString diagnosticLine(const QString &file, const SourcePosition &position, const QString &message)
+{
+    return QStringLiteral("%1:%2:%3: error: %4")
+        .arg(file)
+        .arg(std::max(position.line, 0) + 1)
+        .arg(std::max(position.column, 0) + 1)
+        .arg(message);
 }
 
 void parseArguments(QCommandLineParser &parser, const QStringList &arguments,
@@ -111,6 +126,23 @@ Template ToolEngine::load(const QString &nameOrPath)
     const QFileInfo file(nameOrPath);
     m_loader->setTemplateDirs({file.absolutePath()});
     return m_engine.loadByName(file.fileName());
+}
+
+QString ToolEngine::fileFor(const QString &templateName, const QString &nameOrPath) const
+{
+    const bool givenAsPath = m_templateDirs.isEmpty() && nameOrPath != QLatin1String("-");
+    const QString loadedName = givenAsPath ? QFileInfo(nameOrPath).fileName() : nameOrPath;
+    if (templateName.isEmpty() || templateName == loadedName)
+        return nameOrPath;
+    if (givenAsPath)
+        return QFileInfo(nameOrPath).dir().filePath(templateName);
+    return templateName;
+}
+
+QString ToolEngine::diagnostic(const Template &t, const QString &nameOrPath) const
+{
+    const SourcePosition position = t->errorPosition();
+    return diagnosticLine(fileFor(position.templateName, nameOrPath), position, t->errorString());
 }
 
 Template ToolEngine::compile(const QString &content, const QString &name) const

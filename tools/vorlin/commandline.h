@@ -2,6 +2,7 @@
 #define VORLIN_TOOLS_COMMANDLINE_H
 
 #include <vorlin/engine.h>
+#include <vorlin/exception.h>
 #include <vorlin/localizer.h>
 #include <vorlin/templateloader.h>
 
@@ -26,6 +27,13 @@ struct UsageError {
 /// Writes "vorlin: MESSAGE" to standard error.
 void printError(const QString &message);
 
+/// Writes one diagnostic line to standard error, as compilers do.
+void printDiagnostic(const QString &line);
+
+/// "FILE:LINE:COLUMN: error: MESSAGE", counted from 1 as editors count; an
+/// error without a position points at the start of the file.
+QString diagnosticLine(const QString &file, const SourcePosition &position, const QString &message);
+
 /// Parses @p arguments (program name first) with the options every
 /// sub-command shares plus those already added to @p parser.
 void parseArguments(QCommandLineParser &parser, const QStringList &arguments,
@@ -40,6 +48,12 @@ public:
     /// Without --template-dir, @p nameOrPath is a file path whose directory
     /// becomes the template directory.
     Template load(const QString &nameOrPath);
+    /// The file to name for an error in @p templateName, found while
+    /// loading @p nameOrPath: the path as the user gave it for that template
+    /// itself, a sibling's path when templates come from its directory.
+    QString fileFor(const QString &templateName, const QString &nameOrPath) const;
+    /// The error state of @p t as one diagnostic line.
+    QString diagnostic(const Template &t, const QString &nameOrPath) const;
     Template compile(const QString &content, const QString &name) const;
 
     QStringList templateDirs() const { return m_templateDirs; }

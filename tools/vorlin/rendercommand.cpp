@@ -97,12 +97,12 @@ int runRender(const QStringList &arguments)
         ? engine.compile(QString::fromUtf8(readInput(templateName, QStringLiteral("template"))), templateName)
         : engine.load(templateName);
     if (t->error() != 0) {
-        printError(QStringLiteral("%1: %2").arg(templateName, t->errorString()));
+        printDiagnostic(engine.diagnostic(t, templateName));
         return ExitTemplateFailed;
     }
     const QString output = t->render(&context);
     if (t->error() != 0) {
-        printError(QStringLiteral("%1: %2").arg(templateName, t->errorString()));
+        printDiagnostic(engine.diagnostic(t, templateName));
         return ExitTemplateFailed;
     }
     writeOutput(parser.value(outputOption), output);
