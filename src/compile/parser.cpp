@@ -177,11 +177,7 @@ Node *ParserPrivate::nodeForVariableToken(const Token &token, QObject *parent)
     Q_Q(Parser);
     if (token.content.isEmpty()) {
         const QString following = m_tokenList.isEmpty() ? QString() : m_tokenList.takeFirst().content.left(20);
-        throw Exception(ErrEmptyVariable,
-                        QStringLiteral("Empty variable before \"%1\", line %2, %3")
-                            .arg(following)
-                            .arg(token.line)
-                            .arg(templateName()),
+        throw Exception(ErrEmptyVariable, locate(QStringLiteral("Empty variable before \"%1\"").arg(following), token.line),
                         positionOf(token));
     }
     try {
@@ -197,10 +193,7 @@ Node *ParserPrivate::nodeForBlockToken(const Token &token, const QString &tagNam
     Q_Q(Parser);
     if (tagName.isEmpty())
         throw Exception(ErrEmptyBlockTag,
-                        QStringLiteral("Empty block tag before \"%1\", line %2, %3")
-                            .arg(token.content.left(20))
-                            .arg(token.line)
-                            .arg(templateName()),
+                        locate(QStringLiteral("Empty block tag before \"%1\"").arg(token.content.left(20)), token.line),
                         positionOf(token));
 
     AbstractNodeFactory *factory = m_nodeFactories.value(tagName);
@@ -214,11 +207,7 @@ Node *ParserPrivate::nodeForBlockToken(const Token &token, const QString &tagNam
         rethrowLocated(e, token);
     }
     if (!node)
-        throw Exception(ErrEmptyBlockTag,
-                        QStringLiteral("Failed to get node from %1, line %2, %3")
-                            .arg(tagName)
-                            .arg(token.line)
-                            .arg(templateName()),
+        throw Exception(ErrEmptyBlockTag, locate(QStringLiteral("Failed to get node from %1").arg(tagName), token.line),
                         positionOf(token));
     return node;
 }
