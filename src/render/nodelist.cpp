@@ -1,7 +1,6 @@
 #include "node.h"
 
 #include "exception.h"
-#include "template.h"
 
 #include <algorithm>
 
@@ -16,10 +15,11 @@ bool isText(Node *node)
     return qobject_cast<TextNode *>(node) != nullptr;
 }
 
+// Templates are a layer above; their class name is enough to find one.
 QString templateNameOf(const QObject *node)
 {
     for (const QObject *ancestor = node->parent(); ancestor; ancestor = ancestor->parent()) {
-        if (qobject_cast<const TemplateImpl *>(ancestor))
+        if (ancestor->inherits("Vorlin::TemplateImpl"))
             return ancestor->objectName();
     }
     return {};
