@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-l10n-tools
     qt6-tools-dev qt6-tools-dev-tools
     clang-14 libclang-rt-14-dev
+    doxygen
 )
 
 missing=()
