@@ -14,7 +14,10 @@ namespace Vorlin
 /// The text of a quoted literal of the template language.
 VORLIN_EXPORT QString unescapeStringLiteral(const QString &input);
 
-/// The truth of a template value.
+/// The truth of a template value: a container (list, hash, map, string
+/// list, anything Qt can iterate) is true exactly when it holds something;
+/// a bool as it is, a number when above zero, a QObject unless its __true__
+/// property says otherwise, anything else when its text is not empty.
 VORLIN_EXPORT bool variantIsTrue(const QVariant &variant);
 
 /// The string form of a value, with its marks.

@@ -1,10 +1,10 @@
 #include "firstof.h"
 
-#include "sequence.h"
 #include "tagcompile.h"
 
 #include <vorlin/context.h>
 #include <vorlin/exception.h>
+#include <vorlin/valuehelpers.h>
 
 namespace Vorlin
 {
@@ -34,7 +34,7 @@ void FirstOfNode::render(OutputStream *stream, Context *c) const
 {
     for (const FilterExpression &candidate : m_candidates) {
         const QVariant value = candidate.resolve(c);
-        if (isTrueValue(value)) {
+        if (variantIsTrue(value)) {
             if (m_target.isEmpty())
                 streamValueInContext(stream, value, c);
             else

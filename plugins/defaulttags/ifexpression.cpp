@@ -228,7 +228,7 @@ bool IfExpression::isTrue(Context *c) const
 {
     switch (m_operator) {
     case Operand:
-        return isTrueValue(evaluate(c));
+        return variantIsTrue(evaluate(c));
     case Or:
         return m_first->isTrue(c) || m_second->isTrue(c);
     case And:

@@ -67,21 +67,6 @@ QVariantList unpackValues(const QVariant &value)
     return values;
 }
 
-bool isTrueValue(const QVariant &value)
-{
-    if (isSafeString(value) || value.typeId() == QMetaType::QObjectStar)
-        return variantIsTrue(value);
-    if (canView(value, QMetaType::fromType<QSequentialIterable>())) {
-        const QSequentialIterable iterable = value.value<QSequentialIterable>();
-        return iterable.begin() != iterable.end();
-    }
-    if (canView(value, QMetaType::fromType<QAssociativeIterable>())) {
-        const QAssociativeIterable iterable = value.value<QAssociativeIterable>();
-        return iterable.begin() != iterable.end();
-    }
-    return variantIsTrue(value);
-}
-
 bool sequenceContains(const QVariant &container, const QVariant &item)
 {
     if (isSafeString(container)) {

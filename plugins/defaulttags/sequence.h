@@ -16,11 +16,6 @@ QVariantList toSequence(const QVariant &value);
 /// declaration order, otherwise the element's sequence as above.
 QVariantList unpackValues(const QVariant &value);
 
-/// The truth of a value in a condition: a container by whether it holds
-/// anything, whatever its type (an empty list is false, a filled QStringList
-/// or QVariantMap true), everything else as templates judge values.
-bool isTrueValue(const QVariant &value);
-
 /// Whether @p container holds @p item: a substring of a string, an element
 /// of a sequence, a key of an associative container.
 bool sequenceContains(const QVariant &container, const QVariant &item);

@@ -2,10 +2,14 @@
 
 #include "metaenumvariable.h"
 
+#include <QtCore/QAssociativeIterable>
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QObject>
+#include <QtCore/QSequentialIterable>
 #include <QtCore/QTime>
+
+#include <optional>
 
 namespace Vorlin
 {
@@ -48,6 +52,24 @@ bool sameEnumValue(const MetaEnumVariable &first, const MetaEnumVariable &second
     return first.enumerator.scope() == second.enumerator.scope()
         && first.enumerator.name() == second.enumerator.name()
         && first.value == second.value;
+}
+
+// Whether a value Qt can iterate holds anything; nothing for other values.
+// Text is one value here, although Qt can iterate its characters.
+std::optional<bool> containerHoldsSomething(const QVariant &variant)
+{
+    const QMetaType type = variant.metaType();
+    if (holdsSafeString(variant) || type.id() == QMetaType::QString || type.id() == QMetaType::QByteArray)
+        return std::nullopt;
+    if (QMetaType::canConvert(type, QMetaType::fromType<QSequentialIterable>())) {
+        const QSequentialIterable iterable = variant.value<QSequentialIterable>();
+        return iterable.begin() != iterable.end();
+    }
+    if (QMetaType::canConvert(type, QMetaType::fromType<QAssociativeIterable>())) {
+        const QAssociativeIterable iterable = variant.value<QAssociativeIterable>();
+        return iterable.begin() != iterable.end();
+    }
+    return std::nullopt;
 }
 
 bool enumEqualsVariant(const MetaEnumVariable &enumVariable, const QVariant &other)
@@ -100,7 +122,13 @@ bool variantIsTrue(const QVariant &variant)
         return !valueAs<QVariantList>(variant).isEmpty();
     case QMetaType::QVariantHash:
         return !valueAs<QVariantHash>(variant).isEmpty();
+    case QMetaType::QVariantMap:
+        return !valueAs<QVariantMap>(variant).isEmpty();
+    case QMetaType::QStringList:
+        return !valueAs<QStringList>(variant).isEmpty();
     default:
+        if (const std::optional<bool> holdsSomething = containerHoldsSomething(variant))
+            return *holdsSomething;
         return !getSafeString(variant).string().isEmpty();
     }
 }

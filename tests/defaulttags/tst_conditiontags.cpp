@@ -23,6 +23,8 @@ private Q_SLOTS:
     void firstOf() { checkTagRow(); }
     void middleAndEndTags_data();
     void middleAndEndTags() { checkTagRow(); }
+    void containerTruth_data();
+    void containerTruth() { checkTagRow(); }
 
 private:
     Person *m_adult = nullptr;
@@ -312,6 +314,31 @@ void TestConditionTags::firstOf_data()
                 QStringLiteral("'firstof' tag requires at least one value"));
     addErrorRow("unknown filter", QStringLiteral("{% firstof a|nosuchfilter %}"), ErrUnknownFilter,
                 QStringLiteral("'firstof' tag: Unknown filter: nosuchfilter"));
+}
+
+// Tags and filters judge a container alike: true exactly when it holds
+// something. Each row shows if, yesno, then the length of what default,
+// default_if_none and firstof leave (the fallback 'F' has length 1).
+void TestConditionTags::containerTruth_data()
+{
+    addTagColumns();
+    const QString text = QStringLiteral(
+        "{% if x %}T{% else %}F{% endif %} {{ x|yesno:'T,F' }} {{ x|default:'F'|length }} "
+        "{{ x|default_if_none:'F'|length }} {% firstof x 'F' as y %}{{ y|length }}");
+    const auto row = [&text](const char *name, const QVariant &x, const char *expected) {
+        addRow(name, text, {{"x", x}}, QString::fromLatin1(expected));
+    };
+    row("string list of two", QStringList{"a", "b"}, "T T 2 2 2");
+    row("string list of one empty string", QStringList{QString()}, "T T 1 1 1");
+    row("empty string list", QStringList(), "F F 1 0 1");
+    row("map", QVariantMap{{"k", 0}}, "T T 1 1 1");
+    row("empty map", QVariantMap(), "F F 1 0 1");
+    row("hash", QVariantHash{{"k", 0}}, "T T 1 1 1");
+    row("empty hash", QVariantHash(), "F F 1 0 1");
+    row("list of false", QVariantList{false}, "T T 1 1 1");
+    row("empty list", QVariantList(), "F F 1 0 1");
+    row("list of numbers", QVariant::fromValue(QList<int>{0, 0, 0}), "T T 3 3 3");
+    row("empty list of numbers", QVariant::fromValue(QList<int>()), "F F 1 0 1");
 }
 
 QTEST_GUILESS_MAIN(TestConditionTags)

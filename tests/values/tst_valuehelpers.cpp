@@ -127,7 +127,15 @@ void TestValueHelpers::variantIsTrue_data()
     QTest::newRow("SafeString") << safeVariant(QStringLiteral("x")) << true;
     QTest::newRow("short 0 by text") << QVariant::fromValue(short(0)) << true;
     QTest::newRow("long 0 by text") << QVariant::fromValue(0L) << true;
-    QTest::newRow("map has no text") << QVariant(QVariantMap{{QStringLiteral("k"), 1}}) << false;
+    QTest::newRow("map") << QVariant(QVariantMap{{QStringLiteral("k"), 1}}) << true;
+    QTest::newRow("empty map") << QVariant(QVariantMap()) << false;
+    QTest::newRow("string list of two")
+        << QVariant(QStringList{QStringLiteral("a"), QStringLiteral("b")}) << true;
+    QTest::newRow("string list of one empty string") << QVariant(QStringList{QString()}) << true;
+    QTest::newRow("empty string list") << QVariant(QStringList()) << false;
+    QTest::newRow("list of numbers") << QVariant::fromValue(QList<int>{0}) << true;
+    QTest::newRow("empty list of numbers") << QVariant::fromValue(QList<int>()) << false;
+    QTest::newRow("byte array") << QVariant(QByteArray("0")) << true;
     QTest::newRow("empty byte array") << QVariant(QByteArray()) << false;
     QTest::newRow("date") << QVariant(QDate(2020, 1, 2)) << true;
 }
