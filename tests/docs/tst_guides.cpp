@@ -77,6 +77,8 @@ private Q_SLOTS:
     void languageExamples_data();
     void languageExamples();
     void everyTagAndFilterHasASection();
+    void tagLibraryExamples_data();
+    void tagLibraryExamples();
 };
 
 void TestGuides::languageExamples_data()
@@ -144,6 +146,53 @@ void TestGuides::everyTagAndFilterHasASection()
         qDeleteAll(factories);
         qDeleteAll(filters);
     }
+}
+
+// The C++ and JavaScript libraries of docs/taglibraries.md.
+void TestGuides::tagLibraryExamples_data()
+{
+    QTest::addColumn<QString>("templateText");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("error");
+
+    const auto row = [](const char *name, const char *text, const char *output, const char *error = "") {
+        QTest::newRow(name) << QString::fromUtf8(text) << QString::fromUtf8(output) << QString::fromUtf8(error);
+    };
+    row("greet escapes the name", "{% load greettags %}{% greet user %}", "Hello, Ada &amp; Grace!");
+    row("greet takes a filter", "{% load greettags %}{% greet user|upper %}", "Hello, ADA &amp; GRACE!");
+    row("greet without a name", "{% load greettags %}{% greet %}", "",
+        "'greet' tag takes one argument, the name, line 0, example");
+    row("repeat renders its body", "{% load greettags %}{% repeat 3 %}<i>{{ n }}</i>{% endrepeat %}",
+        "<i>1</i><i>1</i><i>1</i>");
+    row("highlight marks and escapes", "{% load greettags %}{{ text|highlight:\"Qt\" }}",
+        "<mark>Qt</mark> &amp; &lt;Vorlin&gt;");
+    row("highlight needs its word", "{% load greettags %}{{ text|highlight }}", "",
+        "highlight");
+    row("script tag escapes", "{% load greetscript %}{% hello user %}", "<b>Hello, Ada &amp; Grace!</b>");
+    row("script filter", "{% load greetscript %}{{ user|initials }}", "A.&amp;.G.");
+}
+
+void TestGuides::tagLibraryExamples()
+{
+    QFETCH(QString, templateText);
+    QFETCH(QString, output);
+    QFETCH(QString, error);
+
+    Engine engine;
+    engine.addPluginPath(QStringLiteral(VORLIN_EXAMPLE_PLUGIN_ROOT));
+    engine.addDefaultLibrary(QStringLiteral("vorlin_scriptabletags"));
+    const Template t = engine.newTemplate(templateText, QStringLiteral("example"));
+    if (!error.isEmpty()) {
+        QVERIFY(t->error());
+        QVERIFY2(t->errorString().contains(error), qPrintable(t->errorString()));
+        return;
+    }
+    QVERIFY2(!t->error(), qPrintable(t->errorString()));
+    Context context({{QStringLiteral("user"), QStringLiteral("Ada & Grace")},
+                     {QStringLiteral("n"), 1},
+                     {QStringLiteral("text"), QStringLiteral("Qt & <Vorlin>")}});
+    QCOMPARE(t->render(&context), output);
+    QVERIFY2(!t->error(), qPrintable(t->errorString()));
 }
 
 QTEST_GUILESS_MAIN(TestGuides)
