@@ -1,0 +1,62 @@
+#ifndef VORLIN_RELOADINGLOADERDECORATOR_H
+#define VORLIN_RELOADINGLOADERDECORATOR_H
+
+#include "templateloader.h"
+
+#include <chrono>
+
+namespace Vorlin
+{
+
+class ReloadingLoaderDecoratorPrivate;
+
+/// Wraps a loader and keeps every template it loaded, by name, like
+/// CachingLoaderDecorator; but a template is compiled again once its file, or
+/// the file of a template it loaded while compiling (the parent it extends),
+/// has changed. Templates included while rendering are loaded by name each
+/// time and so are checked on their own.
+///
+/// A template's file is where the wrapped loader's getMediaUri finds the
+/// template's name. It has changed when its modification time, its size or
+/// its location differ, or when it appeared or vanished. Each file is looked
+/// at no more than once per check interval; between checks the kept template
+/// is handed out unchanged.
+///
+/// Thread rules: all functions may be called from several threads at once.
+/// One thread compiles a template while the others wait for it, so a name is
+/// compiled once, not once per thread that asked. The templates handed out
+/// follow the rules of Template: the engine that compiles one is the engine
+/// of the thread that asked first.
+class VORLIN_EXPORT ReloadingLoaderDecorator : public AbstractTemplateLoader
+{
+public:
+    explicit ReloadingLoaderDecorator(QSharedPointer<AbstractTemplateLoader> loader);
+    ~ReloadingLoaderDecorator() override;
+
+    /// A null result is not kept, so a template that appears later is found.
+    Template loadByName(const QString &name, const Engine *engine) const override;
+    bool canLoadTemplate(const QString &name) const override;
+    std::pair<QString, QString> getMediaUri(const QString &fileName) const override;
+
+    /// One second unless set; zero looks at the files on every load.
+    void setCheckInterval(std::chrono::milliseconds interval);
+    std::chrono::milliseconds checkInterval() const;
+
+    /// The files that the template kept for @p name was compiled from: its
+    /// own and those of the templates it loaded while compiling, transitively;
+    /// empty when nothing is kept for the name.
+    QStringList sourceFiles(const QString &name) const;
+
+    void clear();
+    int size() const;
+    bool isEmpty() const;
+
+private:
+    Q_DISABLE_COPY(ReloadingLoaderDecorator)
+    Q_DECLARE_PRIVATE(ReloadingLoaderDecorator)
+    ReloadingLoaderDecoratorPrivate *const d_ptr;
+};
+
+} // namespace Vorlin
+
+#endif
