@@ -42,10 +42,11 @@ public:
     void setCheckInterval(std::chrono::milliseconds interval);
     std::chrono::milliseconds checkInterval() const;
 
-    /// The files that the template kept for @p name was compiled from: its
-    /// own and those of the templates it loaded while compiling, transitively;
-    /// empty when nothing is kept for the name.
-    QStringList sourceFiles(const QString &name) const;
+    /// The names of the templates that the template kept for @p name loaded
+    /// while compiling, and of those that they loaded, in the order first
+    /// asked for; names that could not be found then are included. Empty
+    /// when nothing is kept for the name.
+    QStringList dependencies(const QString &name) const;
 
     void clear();
     int size() const;

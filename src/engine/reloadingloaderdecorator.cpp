@@ -62,7 +62,7 @@ public:
     // Notes a name asked for by the template this thread is compiling.
     void recordDependency(const QString &name) const;
     bool hasChanged(const QString &name, Clock::time_point now, QSet<QString> &visited) const;
-    void collectFiles(const QString &name, QStringList &files, QSet<QString> &visited) const;
+    void collectDependencies(const QString &name, QStringList &names) const;
 
     Q_DECLARE_PUBLIC(ReloadingLoaderDecorator)
     ReloadingLoaderDecorator *const q_ptr;
@@ -149,24 +149,16 @@ bool ReloadingLoaderDecoratorPrivate::hasChanged(const QString &name, Clock::tim
     return false;
 }
 
-void ReloadingLoaderDecoratorPrivate::collectFiles(const QString &name, QStringList &files,
-                                                   QSet<QString> &visited) const
+void ReloadingLoaderDecoratorPrivate::collectDependencies(const QString &name, QStringList &names) const
 {
-    if (visited.contains(name))
-        return;
-    visited.insert(name);
     const auto it = m_cache.constFind(name);
     if (it == m_cache.cend())
         return;
-    const FileStamp own = it->stamps.value(name);
-    if (own.exists && !files.contains(own.path))
-        files.append(own.path);
     for (const QString &dependency : it->dependencies) {
-        const FileStamp stamp = it->stamps.value(dependency);
-        if (m_cache.contains(dependency))
-            collectFiles(dependency, files, visited);
-        else if (stamp.exists && !files.contains(stamp.path))
-            files.append(stamp.path);
+        if (names.contains(dependency))
+            continue;
+        names.append(dependency);
+        collectDependencies(dependency, names);
     }
 }
 
@@ -235,14 +227,14 @@ std::chrono::milliseconds ReloadingLoaderDecorator::checkInterval() const
     return d->m_checkInterval;
 }
 
-QStringList ReloadingLoaderDecorator::sourceFiles(const QString &name) const
+QStringList ReloadingLoaderDecorator::dependencies(const QString &name) const
 {
     Q_D(const ReloadingLoaderDecorator);
     const QMutexLocker lock(&d->m_mutex);
-    QStringList files;
-    QSet<QString> visited;
-    d->collectFiles(name, files, visited);
-    return files;
+    QStringList names;
+    d->collectDependencies(name, names);
+    names.removeAll(name);
+    return names;
 }
 
 void ReloadingLoaderDecorator::clear()

@@ -60,7 +60,7 @@ private Q_SLOTS:
     void reloadsWhatChanged_data();
     void reloadsWhatChanged();
     void looksNoMoreThanOncePerInterval();
-    void sourceFilesFollowTheParents();
+    void dependenciesFollowTheParents();
     void nullResultIsNotKept();
     void concurrentLoadsCompileOnce();
 
@@ -152,18 +152,18 @@ void TestReloadingLoader::looksNoMoreThanOncePerInterval()
     QCOMPARE(m_files->loads.loadRelaxed(), 2);
 }
 
-void TestReloadingLoader::sourceFilesFollowTheParents()
+void TestReloadingLoader::dependenciesFollowTheParents()
 {
     const QDir dir(m_dir->path());
     writeFile(dir, u"page"_qs, u"{% extends \"section\" %}{% include \"part\" %}"_qs);
-    writeFile(dir, u"section"_qs, u"{% extends \"base\" %}"_qs);
-    writeFile(dir, u"base"_qs, u"base"_qs);
+    writeFile(dir, u"section"_qs, u"{% extends \"base\" %}{% include \"missing\" %}"_qs);
+    writeFile(dir, u"base"_qs, u"{% extends \"missing\" %}"_qs);
     writeFile(dir, u"part"_qs, u"part"_qs);
-    QCOMPARE(m_loader->sourceFiles(u"page"_qs), QStringList());
+    QCOMPARE(m_loader->dependencies(u"page"_qs), QStringList());
     load(u"page"_qs);
-    // The include runs only while rendering: it is no part of the page's sources.
-    QCOMPARE(m_loader->sourceFiles(u"page"_qs),
-             (QStringList{dir.filePath(u"page"_qs), dir.filePath(u"section"_qs), dir.filePath(u"base"_qs)}));
+    // Includes run only while rendering: they are no dependencies; a parent
+    // that is missing is one.
+    QCOMPARE(m_loader->dependencies(u"page"_qs), (QStringList{u"section"_qs, u"base"_qs, u"missing"_qs}));
 }
 
 void TestReloadingLoader::nullResultIsNotKept()
