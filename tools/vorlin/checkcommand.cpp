@@ -2,40 +2,10 @@
 
 #include "commandline.h"
 #include "output.h"
-
-#include <QtCore/QDir>
-#include <QtCore/QDirIterator>
+#include "templatenames.h"
 
 namespace Vorlin
 {
-
-namespace
-{
-
-/// Every regular, non-hidden file under the template directories (inside
-/// the theme), named relative to its directory; the first directory wins.
-QStringList allTemplateNames(const QStringList &templateDirs, const QString &theme)
-{
-    QStringList names;
-    for (const QString &dir : templateDirs) {
-        QDir root(theme.isEmpty() ? dir : dir + QLatin1Char('/') + theme);
-        root.makeAbsolute(); // relativeFilePath needs an absolute base
-        QStringList found;
-        QDirIterator it(root.path(), QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            const QString name = root.relativeFilePath(path);
-            const bool hidden = name.startsWith(QLatin1Char('.')) || name.contains(QLatin1String("/."));
-            if (!hidden && !names.contains(name))
-                found.append(name);
-        }
-        found.sort();
-        names += found;
-    }
-    return names;
-}
-
-} // namespace
 
 int runCheck(const QStringList &arguments)
 {

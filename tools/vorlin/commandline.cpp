@@ -2,6 +2,7 @@
 
 #include "output.h"
 
+#include <vorlin/context.h>
 #include <vorlin/qtlocalizer.h>
 
 #include <QtCore/QCoreApplication>
@@ -89,7 +90,7 @@ void parseArguments(QCommandLineParser &parser, const QStringList &arguments,
     }
 }
 
-ToolEngine::ToolEngine(const QCommandLineParser &parser)
+ToolEngine::ToolEngine(const QCommandLineParser &parser, const LoaderWrapper &wrap)
     : m_templateDirs(parser.values(templateDirOption))
     , m_theme(parser.value(themeOption))
     , m_autoEscape(!parser.isSet(noAutoescapeOption))
@@ -116,7 +117,7 @@ ToolEngine::ToolEngine(const QCommandLineParser &parser)
     if (!m_templateDirs.isEmpty())
         m_loader->setTheme(m_theme);
     m_loader->setTemplateDirs(m_templateDirs);
-    m_engine.addTemplateLoader(m_loader);
+    m_engine.addTemplateLoader(wrap ? wrap(m_loader) : m_loader);
 }
 
 Template ToolEngine::load(const QString &nameOrPath)
@@ -148,6 +149,13 @@ QString ToolEngine::diagnostic(const Template &t, const QString &nameOrPath) con
 Template ToolEngine::compile(const QString &content, const QString &name) const
 {
     return m_engine.newTemplate(content, name);
+}
+
+void ToolEngine::setUp(Context &context) const
+{
+    context.setAutoEscape(m_autoEscape);
+    if (m_localizer)
+        context.setLocalizer(m_localizer);
 }
 
 QByteArray readInput(const QString &fileName, const QString &what, qint64 limit)

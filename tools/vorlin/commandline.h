@@ -10,6 +10,8 @@
 #include <QtCore/QSharedPointer>
 #include <QtCore/QStringList>
 
+#include <functional>
+
 namespace Vorlin
 {
 
@@ -39,11 +41,18 @@ QString diagnosticLine(const QString &file, const SourcePosition &position, cons
 void parseArguments(QCommandLineParser &parser, const QStringList &arguments,
                     const QString &description, const QString &positionalSyntax);
 
+class Context;
+
 /// An engine set up from the shared options, with one file-system loader.
 class ToolEngine
 {
 public:
-    explicit ToolEngine(const QCommandLineParser &parser);
+    /// Gives the engine the loader to use in place of the file-system
+    /// loader, such as one that wraps it.
+    using LoaderWrapper
+        = std::function<QSharedPointer<AbstractTemplateLoader>(QSharedPointer<AbstractTemplateLoader>)>;
+
+    explicit ToolEngine(const QCommandLineParser &parser, const LoaderWrapper &wrap = {});
 
     /// Without --template-dir, @p nameOrPath is a file path whose directory
     /// becomes the template directory.
@@ -55,16 +64,18 @@ public:
     /// The error state of @p t as one diagnostic line.
     QString diagnostic(const Template &t, const QString &nameOrPath) const;
     Template compile(const QString &content, const QString &name) const;
+    /// Applies the options that concern rendering: escaping, the locale.
+    void setUp(Context &context) const;
+
+    const Engine &engine() const { return m_engine; }
 
     QStringList templateDirs() const { return m_templateDirs; }
     QString theme() const { return m_theme; }
-    bool autoEscape() const { return m_autoEscape; }
-    /// Null unless --locale was given.
-    QSharedPointer<AbstractLocalizer> localizer() const { return m_localizer; }
 
 private:
     Engine m_engine;
     QSharedPointer<FileSystemTemplateLoader> m_loader;
+    // Null unless --locale was given.
     QSharedPointer<AbstractLocalizer> m_localizer;
     QStringList m_templateDirs;
     QString m_theme;

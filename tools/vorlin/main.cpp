@@ -2,6 +2,7 @@
 #include "commandline.h"
 #include "output.h"
 #include "rendercommand.h"
+#include "servecommand.h"
 
 #include <vorlin/version.h>
 
@@ -20,6 +21,7 @@ const char usage[] =
     "Commands:\n"
     "  render   Render a template against a JSON context\n"
     "  check    Compile templates and report the ones that fail\n"
+    "  serve    Serve the templates as pages in the browser, with live reload\n"
     "\n"
     "Run 'vorlin <command> --help' for the options of a command.\n"
     "  --version  Show the version\n"
@@ -36,6 +38,8 @@ int runCommand(const QString &command, const QStringList &commandArguments)
         return runRender(commandArguments);
     if (command == QLatin1String("check"))
         return runCheck(commandArguments);
+    if (command == QLatin1String("serve"))
+        return runServe(commandArguments);
     if (command == QLatin1String("--version") || command == QLatin1String("-v")) {
         writeStandardOutput(QStringLiteral("vorlin %1\n").arg(QCoreApplication::applicationVersion()).toUtf8());
         return ExitSuccess;

@@ -89,9 +89,7 @@ int runRender(const QStringList &arguments)
 
     Context context(contextValues(parser, maxContextSize(parser)));
     ToolEngine engine(parser);
-    context.setAutoEscape(engine.autoEscape());
-    if (engine.localizer())
-        context.setLocalizer(engine.localizer());
+    engine.setUp(context);
 
     const Template t = templateName == QLatin1String("-")
         ? engine.compile(QString::fromUtf8(readInput(templateName, QStringLiteral("template"))), templateName)

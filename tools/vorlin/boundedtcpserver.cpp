@@ -1,0 +1,65 @@
+#include "boundedtcpserver.h"
+
+#include <QtNetwork/QTcpSocket>
+
+namespace Vorlin
+{
+
+BoundedTcpServer::BoundedTcpServer(int maxConnections, qint64 maxRequestBytes, QObject *parent)
+    : QTcpServer(parent)
+    , m_maxConnections(maxConnections)
+    , m_maxRequestBytes(maxRequestBytes)
+{
+}
+
+void BoundedTcpServer::requestHandled(QTcpSocket *socket)
+{
+    const auto it = m_received.find(socket);
+    if (it != m_received.end())
+        *it = 0;
+}
+
+void BoundedTcpServer::incomingConnection(qintptr socketDescriptor)
+{
+    auto *socket = new QTcpSocket(this);
+    if (!socket->setSocketDescriptor(socketDescriptor)) {
+        delete socket;
+        return;
+    }
+    if (m_received.size() >= m_maxConnections) {
+        refuse(socket, 503, "too many connections");
+        return;
+    }
+    m_received.insert(socket, 0);
+    connect(socket, &QObject::destroyed, this, [this, socket] { m_received.remove(socket); });
+    // Connected before the HTTP layer connects its own handler, so this one
+    // sees new data first.
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { countBytes(socket); });
+    addPendingConnection(socket);
+}
+
+void BoundedTcpServer::countBytes(QTcpSocket *socket)
+{
+    qint64 &received = m_received[socket];
+    received += socket->bytesAvailable();
+    if (received <= m_maxRequestBytes)
+        return;
+    // Taken away before the HTTP layer sees it; the connection is done.
+    socket->readAll();
+    refuse(socket, 431, "request too large");
+}
+
+void BoundedTcpServer::refuse(QTcpSocket *socket, int status, const QByteArray &reason)
+{
+    const QByteArray statusText = status == 503 ? "Service Unavailable" : "Request Header Fields Too Large";
+    socket->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + statusText
+                  + "\r\nContent-Type: text/plain; charset=utf-8\r\nConnection: close\r\nContent-Length: "
+                  + QByteArray::number(reason.size() + 1) + "\r\n\r\n" + reason + '\n');
+    emit refused(socket->peerAddress().toString(), status, QString::fromLatin1(reason));
+    // A socket the HTTP layer never saw is ours to delete.
+    if (!m_received.contains(socket))
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    socket->disconnectFromHost();
+}
+
+} // namespace Vorlin

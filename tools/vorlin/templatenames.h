@@ -1,0 +1,15 @@
+#ifndef VORLIN_TOOLS_TEMPLATENAMES_H
+#define VORLIN_TOOLS_TEMPLATENAMES_H
+
+#include <QtCore/QStringList>
+
+namespace Vorlin
+{
+
+/// Every regular, non-hidden file under the template directories (inside
+/// the theme), named relative to its directory; the first directory wins.
+QStringList allTemplateNames(const QStringList &templateDirs, const QString &theme);
+
+} // namespace Vorlin
+
+#endif
