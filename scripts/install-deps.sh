@@ -7,6 +7,8 @@ packages=(
     cmake g++ make pkg-config dpkg-dev
     qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-l10n-tools
     qt6-tools-dev qt6-tools-dev-tools
+    # The HTTP server's CMake package needs the WebSockets one, which Debian
+    # does not pull in; the browser runs the preview server's end-to-end test.
     qt6-httpserver-dev qt6-websockets-dev chromium
     clang-14 libclang-rt-14-dev
     doxygen

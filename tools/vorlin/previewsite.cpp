@@ -132,6 +132,10 @@ HttpReply PreviewSite::templatePage(const QString &name, QStringList &dataFiles)
         return {500, htmlType, failurePage({QStringLiteral("Context error"), name, error, {}, -1, {}})};
 
     const Template t = m_engine.engine().loadByName(name);
+    // The engine's answer when every loader refused the name, as the file
+    // loader does for a file outside its directory.
+    if (t->errorString() == QStringLiteral("Template not found, %1").arg(name))
+        return notFound(name);
     if (t->error())
         return templateFailure(QStringLiteral("Template error"), name, t->errorString());
     Context context(values);
