@@ -56,8 +56,21 @@ class ServeProcess
 public:
     ~ServeProcess()
     {
-        m_process.kill();
-        m_process.waitForFinished();
+        if (m_process.state() != QProcess::NotRunning)
+            stop();
+    }
+
+    /// Stops the server as Ctrl-C would; true when it ended cleanly, which
+    /// in a sanitizer build also means without leaks.
+    bool stop()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000)) {
+            m_process.kill();
+            m_process.waitForFinished();
+            return false;
+        }
+        return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
     }
 
     bool start(const QStringList &arguments, const QString &workingDir)
@@ -146,6 +159,7 @@ private Q_SLOTS:
     void changeNotification();
     void boundsRequestsAndConnections();
     void browserShowsPageAndErrorPage();
+    void endsCleanlyOnTermination();
 
 private:
     Response request(const QUrl &url, const QByteArray &verb = "GET");
@@ -426,6 +440,7 @@ void TestServe::boundsRequestsAndConnections()
     first.close();
     QTRY_VERIFY(rawResponse(server.port(), "GET / HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n")
                     .startsWith("HTTP/1.1 200 "));
+    QVERIFY2(server.stop(), qPrintable(server.log()));
 }
 
 // The page as a real browser builds it, and the error page; both are also
@@ -467,6 +482,11 @@ void TestServe::browserShowsPageAndErrorPage()
     runBrowser({u"--screenshot="_qs + screenshot, u"--window-size=900,520"_qs,
                 m_server->url(u"/bad.html"_qs).toString()});
     QVERIFY2(QFileInfo(screenshot).size() > 0, qPrintable(screenshot));
+}
+
+void TestServe::endsCleanlyOnTermination()
+{
+    QVERIFY2(m_server->stop(), qPrintable(m_server->log()));
 }
 
 QTEST_GUILESS_MAIN(TestServe)

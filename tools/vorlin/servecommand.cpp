@@ -5,6 +5,7 @@
 #include "livereload.h"
 #include "previewserver.h"
 #include "previewsite.h"
+#include "quitonsignal.h"
 #include "usedtemplates.h"
 
 #include <vorlin/reloadingloaderdecorator.h>
@@ -100,6 +101,7 @@ int runServe(const QStringList &arguments)
         err << QStringLiteral("vorlin: warning: %1 is reachable from other machines; they can read every template")
                    .arg(address.toString())
             << Qt::endl;
+    quitOnTerminationSignals();
     return QCoreApplication::exec();
 }
 
