@@ -30,6 +30,8 @@ class ReloadingLoaderDecoratorPrivate;
 class VORLIN_EXPORT ReloadingLoaderDecorator : public AbstractTemplateLoader
 {
 public:
+    /// Keeps what @p loader, which it shares, loads, and asks its
+    /// getMediaUri where the templates' files are.
     explicit ReloadingLoaderDecorator(QSharedPointer<AbstractTemplateLoader> loader);
     ~ReloadingLoaderDecorator() override;
 
@@ -38,8 +40,10 @@ public:
     bool canLoadTemplate(const QString &name) const override;
     std::pair<QString, QString> getMediaUri(const QString &fileName) const override;
 
-    /// One second unless set; zero looks at the files on every load.
+    /// How long a template is handed out without looking at its files again:
+    /// one second unless set; zero looks at them on every load.
     void setCheckInterval(std::chrono::milliseconds interval);
+    /// The interval set with setCheckInterval().
     std::chrono::milliseconds checkInterval() const;
 
     /// The names of the templates that the template kept for @p name loaded
@@ -48,8 +52,11 @@ public:
     /// when nothing is kept for the name.
     QStringList dependencies(const QString &name) const;
 
+    /// Forgets every kept template, so that each is compiled again.
     void clear();
+    /// The number of names a template is kept for.
     int size() const;
+    /// Whether no template is kept.
     bool isEmpty() const;
 
 private:
