@@ -2,6 +2,7 @@
 
 #include "exception.h"
 #include "scriptablesafestring_p.h"
+#include "scriptcallscope_p.h"
 #include "scriptexceptionrelay_p.h"
 #include "valuehelpers.h"
 
@@ -22,14 +23,23 @@ void ScriptableFilter::setScriptFile(const QString &fileName)
 
 static QJSValue newSafeStringValue(QJSEngine *engine, const SafeString &content)
 {
-    auto *wrapper = new ScriptableSafeString(engine);
+    auto *wrapper = new ScriptableSafeString;
     wrapper->setContent(content);
-    return engine->newQObject(wrapper);
+    return ScriptCallScope::wrapValue(engine, wrapper);
 }
 
 static bool convertsToQObject(const QVariant &value)
 {
     return QMetaType::canConvert(value.metaType(), QMetaType::fromType<QObject *>());
+}
+
+// The application's objects stay the application's: a parentless object
+// would otherwise be the script engine's to collect and delete.
+static QJSValue applicationObjectValue(QJSEngine *engine, QObject *object)
+{
+    if (object)
+        QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+    return engine->newQObject(object);
 }
 
 QJSValue ScriptableFilter::toScriptInput(const QVariant &input) const
@@ -40,7 +50,7 @@ QJSValue ScriptableFilter::toScriptInput(const QVariant &input) const
         for (int i = 0; i < list.size(); ++i) {
             const QVariant &entry = list.at(i);
             array.setProperty(i, convertsToQObject(entry)
-                                     ? m_scriptEngine->newQObject(entry.value<QObject *>())
+                                     ? applicationObjectValue(m_scriptEngine, entry.value<QObject *>())
                                      : m_scriptEngine->toScriptValue(entry));
         }
         return array;
@@ -48,7 +58,7 @@ QJSValue ScriptableFilter::toScriptInput(const QVariant &input) const
     if (isSafeString(input))
         return newSafeStringValue(m_scriptEngine, getSafeString(input));
     if (convertsToQObject(input))
-        return m_scriptEngine->newQObject(input.value<QObject *>());
+        return applicationObjectValue(m_scriptEngine, input.value<QObject *>());
     return m_scriptEngine->toScriptValue(input);
 }
 
@@ -83,6 +93,7 @@ QVariant ScriptableFilter::apply(const QVariant &input, const QVariant &argument
     // A registration that names no function filters to nothing.
     if (!m_filterObject.isCallable())
         return {};
+    const ScriptCallScope scope;
     const ScriptOutcome outcome = ScriptExceptionRelay::callCatching(
         m_scriptEngine, m_filterObject, QJSValue(), {toScriptInput(input), toScriptArgument(argument)});
     if (outcome.threw)

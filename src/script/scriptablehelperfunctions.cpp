@@ -9,7 +9,9 @@
 #include "scriptablesafestring_p.h"
 #include "scriptabletemplate_p.h"
 #include "scriptablevariable_p.h"
+#include "scriptcallscope_p.h"
 #include "scriptexceptionrelay_p.h"
+#include "scriptownedobjects_p.h"
 #include "valuehelpers.h"
 
 #include <QtQml/QJSEngine>
@@ -31,9 +33,9 @@ QJSValue ScriptableHelperFunctions::markSafeFunction(QJSValue inputValue)
         return m_scriptEngine->newQObject(safeString);
     }
     if (inputValue.isString()) {
-        auto *safeString = new ScriptableSafeString(m_scriptEngine);
+        auto *safeString = new ScriptableSafeString;
         safeString->setContent(markSafe(SafeString(inputValue.toString(), SafeString::NotSafe)));
-        return m_scriptEngine->newQObject(safeString);
+        return ScriptCallScope::wrapValue(m_scriptEngine, safeString);
     }
     return QJSValue(QJSValue::NullValue);
 }
@@ -63,7 +65,7 @@ QJSValue ScriptableHelperFunctions::ScriptableFilterExpressionConstructor(QStrin
     return relayExceptions(this, [&] {
         auto expression = std::make_unique<ScriptableFilterExpression>(m_scriptEngine);
         expression->init(name, parserOf(parserObj));
-        return m_scriptEngine->newQObject(expression.release());
+        return ScriptOwnedObjects::wrap(m_scriptEngine, expression.release());
     });
 }
 
@@ -89,11 +91,12 @@ QJSValue ScriptableHelperFunctions::ScriptableNodeConstructor(QJSValue callConte
         return {};
     }
 
-    auto *node = new ScriptableNode(m_scriptEngine);
+    // The script's until a factory hands it to a template.
+    auto *node = new ScriptableNode;
     node->setObjectName(className);
     node->setScriptEngine(m_scriptEngine);
     node->init(concreteNode, concreteNode.property(QStringLiteral("render")));
-    return m_scriptEngine->newQObject(node);
+    return ScriptOwnedObjects::wrap(m_scriptEngine, node);
 }
 
 QJSValue ScriptableHelperFunctions::ScriptableVariableConstructor(QString name)
@@ -101,7 +104,7 @@ QJSValue ScriptableHelperFunctions::ScriptableVariableConstructor(QString name)
     return relayExceptions(this, [&] {
         auto variable = std::make_unique<ScriptableVariable>(m_scriptEngine);
         variable->setContent(name);
-        return m_scriptEngine->newQObject(variable.release());
+        return ScriptOwnedObjects::wrap(m_scriptEngine, variable.release());
     });
 }
 
@@ -113,7 +116,8 @@ QJSValue ScriptableHelperFunctions::ScriptableTemplateConstructor(QString conten
     const Template t = relayExceptions(this, [&] { return engine->newTemplate(content, name); });
     if (!t)
         return {};
-    return m_scriptEngine->newQObject(new ScriptableTemplate(t, parent));
+    auto *wrapper = new ScriptableTemplate(t, parent);
+    return parent ? m_scriptEngine->newQObject(wrapper) : ScriptOwnedObjects::wrap(m_scriptEngine, wrapper);
 }
 
 } // namespace Vorlin

@@ -6,7 +6,9 @@
 #include "parser.h"
 #include "scriptablecontext_p.h"
 #include "scriptableparser_p.h"
+#include "scriptcallscope_p.h"
 #include "scriptexceptionrelay_p.h"
+#include "scriptownedobjects_p.h"
 
 #include <QtCore/QScopeGuard>
 
@@ -41,6 +43,7 @@ void ScriptableNode::render(OutputStream *stream, Context *c) const
     // reach the context afterwards.
     ScriptableContext contextWrapper(c);
     QJSEngine::setObjectOwnership(&contextWrapper, QJSEngine::CppOwnership);
+    const ScriptCallScope scope;
     if (!m_renderMethod.isCallable())
         throw Exception(ErrSyntax,
                         QStringLiteral("Script node '%1' has no render method (%2)").arg(objectName(), m_scriptFile));
@@ -92,10 +95,14 @@ Node *ScriptableNodeFactory::createNode(const QString &tagContent, Parser *p)
     // Reported as a tag that gave no node.
     if (!m_scriptEngine || !m_factoryFunction.isCallable())
         return nullptr;
-    auto *scriptableParser = new ScriptableParser(p, m_scriptEngine);
-    // A script may keep the wrapper; past this call it must not reach the parser.
-    const auto detach = qScopeGuard([scriptableParser] { scriptableParser->detach(); });
-    const QJSValue parserObject = m_scriptEngine->newQObject(scriptableParser);
+    // A script may keep the wrapper; past this call it must not reach the
+    // parser. The guarded pointer copes with the collector taking it.
+    const QPointer<ScriptableParser> scriptableParser = new ScriptableParser(p, m_scriptEngine);
+    const auto detach = qScopeGuard([scriptableParser] {
+        if (scriptableParser)
+            scriptableParser->detach();
+    });
+    const QJSValue parserObject = ScriptOwnedObjects::wrap(m_scriptEngine, scriptableParser);
     const ScriptOutcome outcome = ScriptExceptionRelay::callCatching(m_scriptEngine, m_factoryFunction, m_factoryFunction,
                                                                      {QJSValue(tagContent), parserObject});
     const QJSValue &result = outcome.value;
@@ -106,11 +113,13 @@ Node *ScriptableNodeFactory::createNode(const QString &tagContent, Parser *p)
     if (!object && result.isVariant())
         object = result.toVariant().value<QObject *>();
     auto *node = qobject_cast<Node *>(object);
-    // "Node" leaves its nodes with the script engine. One found elsewhere was
-    // handed out before and belongs to a template that will delete it.
-    if (!node || node->parent() != m_scriptEngine)
+    // "Node" leaves its nodes to the script, without a parent. One with a
+    // parent was handed out before and belongs to a template that will
+    // delete it.
+    if (!node || node->parent())
         return nullptr;
     node->setParent(p);
+    QJSEngine::setObjectOwnership(node, QJSEngine::CppOwnership);
     if (auto *scriptNode = qobject_cast<ScriptableNode *>(node))
         scriptNode->setScriptFile(m_scriptFile);
     return node;

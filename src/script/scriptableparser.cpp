@@ -9,8 +9,7 @@
 using namespace Vorlin;
 
 ScriptableParser::ScriptableParser(Parser *p, QJSEngine *engine)
-    : QObject(engine)
-    , m_parser(p)
+    : m_parser(p)
     , m_scriptEngine(engine)
 {
 }

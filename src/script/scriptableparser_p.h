@@ -17,7 +17,7 @@ class Parser;
 
 /// The parser as a script's factory function sees it. It serves one factory
 /// call: once detached (or once the parser is gone) every slot does nothing
-/// and returns an empty value.
+/// and returns an empty value. It belongs to the script, which may keep it.
 class ScriptableParser : public QObject
 {
     Q_OBJECT

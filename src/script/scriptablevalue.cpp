@@ -1,6 +1,7 @@
 #include "scriptablevalue_p.h"
 
 #include "scriptablesafestring_p.h"
+#include "scriptcallscope_p.h"
 #include "valuehelpers.h"
 
 #include <QtQml/QJSEngine>
@@ -12,9 +13,9 @@ QVariant toScriptResolvedValue(const QVariant &value, QJSEngine *engine)
 {
     if (!engine || !isSafeString(value))
         return value;
-    auto *wrapper = new ScriptableSafeString(engine);
+    auto *wrapper = new ScriptableSafeString;
     wrapper->setContent(getSafeString(value));
-    engine->newQObject(wrapper);
+    ScriptCallScope::wrapValue(engine, wrapper);
     return QVariant::fromValue<QObject *>(wrapper);
 }
 

@@ -10,7 +10,8 @@ namespace Vorlin
 {
 
 /// A resolved value on its way to a script: strings become safe-string
-/// wrappers owned by @p engine, so the script can read their marks; any other
+/// wrappers for the current script call (see ScriptCallScope), so the script
+/// can read their marks; any other
 /// value is left to the script engine's own conversion. Without an engine the
 /// value is returned unchanged.
 QVariant toScriptResolvedValue(const QVariant &value, QJSEngine *engine);

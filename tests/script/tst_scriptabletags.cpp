@@ -92,6 +92,8 @@ private Q_SLOTS:
     void redefinedNodeConstructor();
     void nodeTakesConstructorName();
     void templateOutlivesEngine();
+    void scriptEngineDoesNotGrow_data();
+    void scriptEngineDoesNotGrow();
 };
 
 void TestScriptableTags::cleanupTestCase()
@@ -268,6 +270,9 @@ void TestScriptableTags::renderTags_data()
                                                << QStringLiteral("keptfalse/truerest");
     QTest::newRow("kept parser after parsing") << QStringLiteral("{% keep %}{% usekept %}") << markup
                                                << QStringLiteral("keptfalse:undefined:0");
+    // A filter's input serves its call; one kept longer has nothing behind it.
+    QTest::newRow("kept filter input after its call") << QStringLiteral("{{ name|keepinput }}{% showkept %}") << markup
+                                                      << QStringLiteral("a&lt;bundefined");
 }
 
 void TestScriptableTags::renderTags()
@@ -543,6 +548,48 @@ void TestScriptableTags::templateOutlivesEngine()
     Context c({{QStringLiteral("name"), QStringLiteral("n")}});
     QVERIFY(!t->render(&c).contains(QLatin1String("42")));
     t.reset();
+}
+
+void TestScriptableTags::scriptEngineDoesNotGrow_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<bool>("compileEveryTime");
+
+    QTest::newRow("filter input and argument") << QStringLiteral("{{ name|prefix:\"a\" }}") << false;
+    QTest::newRow("mark_safe in a filter") << QStringLiteral("{{ name|safeupper }}") << false;
+    QTest::newRow("values made in render methods")
+        << QStringLiteral("{% echo name name|upper2 %}{% context %}{% marksafe %}{% inner %}") << false;
+    QTest::newRow("compiling script tags") << QStringLiteral("{% wrap %}{% echo name %}{% endwrap %}") << true;
+}
+
+// Whatever a script call needs must not pile up in the script engine: a
+// long-running application renders and compiles without end.
+void TestScriptableTags::scriptEngineDoesNotGrow()
+{
+    QFETCH(QString, content);
+    QFETCH(bool, compileEveryTime);
+
+    auto engine = scriptEngine({QStringLiteral("scripttags")});
+    Context c({{QStringLiteral("name"), QStringLiteral("n")}});
+    Template t;
+    const auto round = [&] {
+        if (!t || compileEveryTime)
+            t = engine->newTemplate(content, QStringLiteral("page"));
+        t->render(&c);
+        QVERIFY2(t->error() == ErrNone, qPrintable(t->errorString()));
+    };
+    round();
+    QObject *scriptEngine = nullptr;
+    const QList<QObject *> descendants = engine->findChildren<QObject *>();
+    for (QObject *object : descendants) {
+        if (object->inherits("QJSEngine"))
+            scriptEngine = object;
+    }
+    QVERIFY(scriptEngine);
+    const qsizetype children = scriptEngine->children().size();
+    for (int i = 0; i < 500; ++i)
+        round();
+    QCOMPARE(scriptEngine->children().size(), children);
 }
 
 QTEST_GUILESS_MAIN(TestScriptableTags)

@@ -360,3 +360,21 @@ function throwerFilter(input, argument) {
 }
 throwerFilter.filterName = "thrower";
 Library.addFilter("throwerFilter");
+
+// {{ x|keepinput }} keeps its input past the call; {% showkept %} looks at it.
+var keptInput = null;
+function keepInputFilter(input) {
+    keptInput = input;
+    return input;
+}
+keepInputFilter.filterName = "keepinput";
+Library.addFilter("keepInputFilter");
+function ShowKeptNode() {
+}
+ShowKeptNode.prototype.render = function (context) {
+    return typeof keptInput.rawString;
+};
+function showKeptFactory(tagContent, parser) {
+    return Node("ShowKeptNode");
+}
+Library.addFactory("showKeptFactory", "showkept");
