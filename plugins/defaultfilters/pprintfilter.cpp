@@ -17,9 +17,9 @@ namespace
 {
 
 // A dump of a value for someone debugging a template: strings quoted, lists
-// in brackets, maps in braces with their keys sorted, objects and gadgets
-// by class name with their properties. A part that fits on its line stays
-// on one line; a longer one puts each element on a line of its own.
+// in brackets, maps in braces (hashes with their keys sorted), objects and
+// gadgets by class name with their properties. A part that fits on its line
+// stays on one line; a longer one puts each element on a line of its own.
 class Dumper
 {
 public:
@@ -102,9 +102,12 @@ private:
             const QAssociativeIterable iterable = value.value<QAssociativeIterable>();
             for (auto it = iterable.begin(); it != iterable.end(); ++it)
                 parts.append({scalar(it.key()) + QStringLiteral(": "), it.value()});
-            // Hash order differs between runs; a dump must not.
-            std::sort(parts.begin(), parts.end(),
-                      [](const auto &a, const auto &b) { return a.first < b.first; });
+            // Hash order differs between runs; a dump must not. Other maps
+            // keep their own order.
+            if (hasHashOrder(value)) {
+                std::sort(parts.begin(), parts.end(),
+                          [](const auto &a, const auto &b) { return a.first < b.first; });
+            }
             return braced(QStringLiteral("{"), parts);
         }
         if (const std::optional<QVariantList> list = toSequence(value)) {
@@ -114,6 +117,13 @@ private:
             return container;
         }
         return {};
+    }
+
+    static bool hasHashOrder(const QVariant &value)
+    {
+        const QByteArray type(value.metaType().name());
+        return value.typeId() == QMetaType::QVariantHash || type.startsWith("QHash<")
+            || type.startsWith("QMultiHash<");
     }
 
     static const QObject *objectOf(const QVariant &value)

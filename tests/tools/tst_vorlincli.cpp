@@ -101,6 +101,18 @@ void TestVorlinCli::render_data()
     QTest::newRow("unicode") << QStringList{u"render"_qs, t, u"--context"_qs, u"c.json"_qs}
                              << Files{{t, u"é {{ s }}"_qs}, {u"c.json"_qs, u"{\"s\": \"\\u00fc\\ud83d\\ude00 ü\"}"_qs}}
                              << QByteArray() << u"é ü😀 ü"_qs;
+    // Objects keep the key order of the file, in every way a template reads them.
+    const QString ordered = u"{\"z\": 1, \"a\": {\"y\": [2, {\"q\": 3, \"p\": 4}], \"x\": 5}, \"m\": 6, \"a2\": 7, \"z\": 8}"_qs;
+    QTest::newRow("object key order")
+        << QStringList{u"render"_qs, t, u"--context"_qs, u"c.json"_qs}
+        << Files{{t, u"{% for k, v in d.items %}{{ k }}{% endfor %} {% for k in d %}{{ k }}{% endfor %} {{ d.keys|join:'' }} "
+                     "{% for k in d.a %}{{ k }}{% endfor %}{% for k in d.a.y.1 %}{{ k }}{% endfor %} {{ d.a.y.1.p }} {{ d|length }}"_qs},
+                 {u"c.json"_qs, u"{\"d\": "_qs + ordered + u"}"_qs}}
+        << QByteArray() << u"zama2 zama2 zama2 yxqp 4 4"_qs;
+    QTest::newRow("a key written twice keeps its place, takes the last value")
+        << QStringList{u"render"_qs, t, u"--set"_qs, u"d={\"z\": 1, \"a\": 2, \"z\": 3}"_qs}
+        << Files{{t, u"{% for k, v in d.items %}{{ k }}={{ v }};{% endfor %}"_qs}}
+        << QByteArray() << u"z=3;a=2;"_qs;
     QTest::newRow("set replaces context") << QStringList{u"render"_qs, t, u"--context"_qs, u"c.json"_qs, u"--set"_qs, u"x=2"_qs}
                                           << Files{{t, u"{{ x }}"_qs}, {u"c.json"_qs, u"{\"x\": 1}"_qs}}
                                           << QByteArray() << u"2"_qs;

@@ -8,9 +8,10 @@
 namespace Vorlin
 {
 
-/// Turns JSON into template values: objects become QVariantHash, arrays
-/// QVariantList, integral numbers int (or qint64 when they do not fit an
-/// int), other numbers double, null an invalid QVariant.
+/// Turns JSON into template values: objects become JsonObject, a map that
+/// keeps the written key order, arrays QVariantList, integral numbers int
+/// (or qint64 when they do not fit an int), other numbers double, null an
+/// invalid QVariant.
 struct JsonResult {
     QVariant value;
     QString error; ///< empty on success; names line and column of the fault
