@@ -33,7 +33,11 @@ public:
     virtual bool isSafe() const;
 
     /// Whether the filter is written with an argument (filter:argument).
-    enum class ArgumentRule { Optional, Required, None };
+    enum class ArgumentRule {
+        Optional, ///< with or without one
+        Required, ///< always with one
+        None      ///< never with one
+    };
     /// Checked when a template compiles; the default accepts both forms.
     virtual ArgumentRule argumentRule() const;
 
