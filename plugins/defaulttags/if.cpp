@@ -25,11 +25,11 @@ Node *IfNodeFactory::createNode(const QString &tagContent, Parser *p)
         condition = IfExpression::compile(smartSplit(next.content).mid(1), p);
     }
     if (tagName(next.content) == QLatin1String("else")) {
-        requireBareTag(next);
+        requireBareTag(next, p);
         node->addBranch({}, parseBody(tag, node.get(), {QStringLiteral("endif")}, p));
         next = p->takeNextToken();
     }
-    requireBareTag(next);
+    requireBareTag(next, p);
     return node.release();
 }
 

@@ -2,6 +2,7 @@
 
 #include <vorlin/exception.h>
 #include <vorlin/parser.h>
+#include <vorlin/template.h>
 
 namespace Vorlin
 {
@@ -51,19 +52,21 @@ std::pair<NodeList, NodeList> parseTwoBodies(const QString &tag, Node *node,
     bodies.first = parseBody(tag, node, {middleTag, endTag}, p);
     const Token stop = p->takeNextToken();
     if (tagName(stop.content) == middleTag) {
-        requireBareTag(stop);
+        requireBareTag(stop, p);
         bodies.second = parseBody(tag, node, {endTag}, p);
         p->removeNextToken();
     }
     return bodies;
 }
 
-void requireBareTag(const Token &token)
+void requireBareTag(const Token &token, const Parser *p)
 {
-    if (token.content.simplified().contains(QLatin1Char(' ')))
-        throw Exception(ErrSyntax, QStringLiteral("Malformed template tag on line %1: \"%2\"")
-                                       .arg(token.line)
-                                       .arg(token.content));
+    if (!token.content.simplified().contains(QLatin1Char(' ')))
+        return;
+    const auto *t = qobject_cast<const TemplateImpl *>(p->parent());
+    throw Exception(ErrSyntax,
+                    QStringLiteral("Malformed template tag on line %1: \"%2\"").arg(token.line).arg(token.content),
+                    {t ? t->objectName() : QString(), token.line, token.column});
 }
 
 QString tagName(const QString &tagContent)

@@ -38,8 +38,8 @@ std::pair<NodeList, NodeList> parseTwoBodies(const QString &tag, Node *node,
 
 /// Refuses a middle or end tag written with more than its name
 /// ({% else junk %}, {% endif x %}), which would otherwise pass for the bare
-/// tag.
-void requireBareTag(const Token &token);
+/// tag. The error points at that tag.
+void requireBareTag(const Token &token, const Parser *p);
 
 /// The name of a block tag as the parser cuts it: the content up to the
 /// first space.
