@@ -25,6 +25,7 @@ private Q_SLOTS:
     void middleAndEndTags() { checkTagRow(); }
     void containerTruth_data();
     void containerTruth() { checkTagRow(); }
+    void malformedTagErrorPointsAtIt();
 
 private:
     Person *m_adult = nullptr;
@@ -280,6 +281,16 @@ void TestConditionTags::middleAndEndTags_data()
            QStringLiteral("{% for x in 'ab' %}{{ x }}{% endfor x %}{% with y=1 %}{{ y }}{% endwith y %}"
                           "{% ifchanged %}c{% endifchanged c %}{% block a %}d{% endblock a %}"),
            {}, QStringLiteral("ab1cd"));
+}
+
+void TestConditionTags::malformedTagErrorPointsAtIt()
+{
+    Engine engine;
+    const Template t = engine.newTemplate(QStringLiteral("{% if a %}a\n  {% else if b %}{% endif %}"),
+                                          templateName());
+    QCOMPARE(t->error(), int(ErrSyntax));
+    QCOMPARE(t->errorPosition().line, 1);
+    QCOMPARE(t->errorPosition().column, 2);
 }
 
 void TestConditionTags::firstOf_data()
