@@ -30,7 +30,7 @@ static QVariant safe(const Filter &, const QVariant &input, const QVariant &, bo
 
 static QVariant safeseq(const Filter &, const QVariant &input, const QVariant &, bool)
 {
-    const std::optional<QVariantList> list = toSequence(input);
+    const std::optional<QVariantList> list = sequenceElements(input);
     if (!list)
         return input;
     QVariantList result;
@@ -156,7 +156,7 @@ static void writeJson(QString &out, const QVariant &value, int depth)
         out += QString::number(*integer);
         return;
     }
-    if (std::optional<QVariantList> list = toSequence(value)) {
+    if (std::optional<QVariantList> list = sequenceElements(value)) {
         out += QLatin1Char('[');
         for (qsizetype i = 0; i < list->size(); ++i) {
             if (i > 0)

@@ -4,113 +4,15 @@
 #include <vorlin/metatype.h>
 #include <vorlin/valuehelpers.h>
 
-#include <QtCore/QAssociativeIterable>
-#include <QtCore/QSequentialIterable>
-
-#include <cmath>
 #include <limits>
 
 namespace Vorlin
 {
 
-static bool isIntegralType(int typeId)
-{
-    switch (typeId) {
-    case QMetaType::Bool:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
-}
-
-static bool isFloatingType(int typeId)
-{
-    return typeId == QMetaType::Double || typeId == QMetaType::Float;
-}
-
-std::optional<qlonglong> toInteger(const QVariant &value)
-{
-    const int typeId = value.typeId();
-    if (isIntegralType(typeId)) {
-        bool ok = false;
-        const qlonglong result = value.toLongLong(&ok);
-        if (ok)
-            return result;
-        return std::nullopt;
-    }
-    if (isFloatingType(typeId)) {
-        const double d = value.toDouble();
-        // Outside this range the truncation is undefined.
-        if (!std::isfinite(d) || d >= 9.2e18 || d <= -9.2e18)
-            return std::nullopt;
-        return static_cast<qlonglong>(d);
-    }
-    if (isSafeString(value)) {
-        bool ok = false;
-        const qlonglong result = QString(getSafeString(value)).trimmed().toLongLong(&ok);
-        if (ok)
-            return result;
-    }
-    return std::nullopt;
-}
-
-std::optional<double> toNumber(const QVariant &value)
-{
-    const int typeId = value.typeId();
-    if (isIntegralType(typeId) || isFloatingType(typeId))
-        return value.toDouble();
-    if (isSafeString(value)) {
-        bool ok = false;
-        const double result = QString(getSafeString(value)).trimmed().toDouble(&ok);
-        if (ok)
-            return result;
-    }
-    return std::nullopt;
-}
-
-std::optional<QVariantList> toSequence(const QVariant &value)
-{
-    if (!value.isValid() || isSafeString(value) || value.typeId() == QMetaType::QByteArray)
-        return std::nullopt;
-    if (value.typeId() == QMetaType::QVariantList)
-        return value.toList();
-    if (value.typeId() == QMetaType::QStringList) {
-        QVariantList list;
-        const QStringList strings = value.toStringList();
-        list.reserve(strings.size());
-        for (const QString &s : strings)
-            list.append(s);
-        return list;
-    }
-    if (!value.canConvert<QVariantList>() || isMapping(value))
-        return std::nullopt;
-    QVariantList list;
-    const QSequentialIterable iterable = value.value<QSequentialIterable>();
-    for (const QVariant &element : iterable)
-        list.append(element);
-    return list;
-}
-
-bool isMapping(const QVariant &value)
-{
-    return value.isValid() && value.canConvert<QAssociativeIterable>();
-}
-
 QString textOf(const QVariant &value)
 {
     if (!isSafeString(value)) {
-        if (std::optional<QVariantList> list = toSequence(value))
+        if (std::optional<QVariantList> list = sequenceElements(value))
             return toString(*list);
     }
     return getSafeString(value);

@@ -1,6 +1,9 @@
 #ifndef VORLIN_DEFAULTFILTERS_FILTERHELPERS_H
 #define VORLIN_DEFAULTFILTERS_FILTERHELPERS_H
 
+#include "numbers.h"
+#include "sequences.h"
+
 #include <vorlin/safestring.h>
 
 #include <QtCore/QVariant>
@@ -11,20 +14,6 @@ namespace Vorlin
 {
 
 class Filter;
-
-/// The integer a value stands for: integral numbers, doubles (truncated)
-/// and strings holding a base-10 integer. Nothing for anything else.
-std::optional<qlonglong> toInteger(const QVariant &value);
-
-/// The number a value stands for: numbers and numeric strings.
-std::optional<double> toNumber(const QVariant &value);
-
-/// The elements of a sequence value (any sequential container), or nothing
-/// when the value is not one. Strings are not sequences here.
-std::optional<QVariantList> toSequence(const QVariant &value);
-
-/// Whether the value is an associative container.
-bool isMapping(const QVariant &value);
 
 /// The text of any value; lists read as they are written into a template.
 QString textOf(const QVariant &value);

@@ -290,7 +290,7 @@ public:
             const QVariant &item = items.at(i);
             QString sublist;
             if (i + 1 < items.size()) {
-                const std::optional<QVariantList> children = toSequence(items.at(i + 1));
+                const std::optional<QVariantList> children = sequenceElements(items.at(i + 1));
                 if (children && depth < maximumDepth) {
                     ++i;
                     if (!children->isEmpty()) {
@@ -324,7 +324,7 @@ private:
 
 static QVariant unorderedList(const Filter &filter, const QVariant &input, const QVariant &, bool autoEscape)
 {
-    const std::optional<QVariantList> items = toSequence(input);
+    const std::optional<QVariantList> items = sequenceElements(input);
     if (!items)
         return input;
     return QVariant::fromValue(markSafe(SafeString(ListFormatter(filter, autoEscape).format(*items, 1))));

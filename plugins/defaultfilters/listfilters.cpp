@@ -16,7 +16,7 @@ namespace Vorlin
 static std::optional<QVariantList> elementsOf(const QVariant &value)
 {
     if (!isSafeString(value))
-        return toSequence(value);
+        return sequenceElements(value);
     const QStringList text = characters(getSafeString(value));
     return QVariantList(text.cbegin(), text.cend());
 }
@@ -41,7 +41,7 @@ static bool isSortableKind(int kind)
 static std::optional<QVariantList> sortedBy(const QVariant &input, const QVariant &argument,
                                             bool descending)
 {
-    const std::optional<QVariantList> list = toSequence(input);
+    const std::optional<QVariantList> list = sequenceElements(input);
     const QString path = getSafeString(argument);
     if (!list || path.isEmpty() || path.startsWith(QLatin1Char('_'))
         || path.contains(QLatin1String("._")))
@@ -152,7 +152,7 @@ static QVariant lengthIs(const Filter &, const QVariant &input, const QVariant &
 // its text, so 123 gives "1", "2", "3".
 static QVariant makeList(const Filter &, const QVariant &input, const QVariant &, bool)
 {
-    if (std::optional<QVariantList> list = toSequence(input))
+    if (std::optional<QVariantList> list = sequenceElements(input))
         return *list;
     return *elementsOf(QVariant(textOf(input)));
 }

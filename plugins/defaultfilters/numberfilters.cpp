@@ -32,8 +32,8 @@ static QVariant add(const Filter &, const QVariant &input, const QVariant &argum
         const SafeString joined(left.string() + right.string(), left.isSafe() && right.isSafe());
         return QVariant::fromValue(joined);
     }
-    const std::optional<QVariantList> first = toSequence(input);
-    const std::optional<QVariantList> second = toSequence(argument);
+    const std::optional<QVariantList> first = sequenceElements(input);
+    const std::optional<QVariantList> second = sequenceElements(argument);
     if (first && second)
         return *first + *second;
     if (!isSafeString(input) && !isSafeString(argument)) {

@@ -110,7 +110,7 @@ private:
             }
             return braced(QStringLiteral("{"), parts);
         }
-        if (const std::optional<QVariantList> list = toSequence(value)) {
+        if (const std::optional<QVariantList> list = sequenceElements(value)) {
             Container container{true, QStringLiteral("["), QStringLiteral("]"), {}};
             for (const QVariant &element : *list)
                 container.parts.append({QString(), element});

@@ -15,7 +15,7 @@ std::optional<qsizetype> lengthOf(const QVariant &value)
         return characterCount(getSafeString(value).string());
     if (isMapping(value))
         return value.value<QAssociativeIterable>().size();
-    if (const std::optional<QVariantList> list = toSequence(value))
+    if (const std::optional<QVariantList> list = sequenceElements(value))
         return list->size();
     return std::nullopt;
 }

@@ -16,8 +16,7 @@ Node *AutoescapeNodeFactory::createNode(const QString &tagContent, Parser *p)
     const QStringList parts = smartSplit(tagContent);
     if (parts.size() != 2
         || (parts.at(1) != QLatin1String("on") && parts.at(1) != QLatin1String("off"))) {
-        throw Exception(ErrSyntax,
-                        QStringLiteral("'autoescape' tag takes one argument, 'on' or 'off'"));
+        throw tagError(QStringLiteral("autoescape"), QStringLiteral("takes one argument, 'on' or 'off'"));
     }
     auto node = std::make_unique<AutoescapeNode>(parts.at(1) == QLatin1String("on"));
     node->setBody(parseBody(QStringLiteral("autoescape"), node.get(),

@@ -42,16 +42,15 @@ const CycleNode *lastCycle(const Parser *p)
 
 Node *CycleNodeFactory::createNode(const QString &tagContent, Parser *p)
 {
+    const QString tag = QStringLiteral("cycle");
     QStringList args = smartSplit(tagContent).mid(1);
     if (args.isEmpty())
-        throw Exception(ErrSyntax, QStringLiteral("'cycle' tag requires at least one argument"));
+        throw tagError(tag, QStringLiteral("requires at least one argument"));
 
     if (args.size() == 1) {
         const CycleNode *declaration = namedCycle(p, args.first());
         if (!declaration) {
-            throw Exception(ErrSyntax,
-                            QStringLiteral("'cycle' tag: no cycle named '%1' was declared before")
-                                .arg(args.first()));
+            throw tagError(tag, QStringLiteral("no cycle named '%1' was declared before").arg(args.first()));
         }
         return new CycleNode(declaration->values(), declaration->name(), declaration->isSilent(),
                              declaration);
@@ -62,10 +61,8 @@ Node *CycleNodeFactory::createNode(const QString &tagContent, Parser *p)
     bool silent = false;
     if (n >= 4 && args.at(n - 3) == QLatin1String("as")) {
         if (args.last() != QLatin1String("silent")) {
-            throw Exception(ErrSyntax,
-                            QStringLiteral("'cycle' tag: only 'silent' may follow the cycle's "
-                                           "name, not '%1'")
-                                .arg(args.last()));
+            throw tagError(tag, QStringLiteral("only 'silent' may follow the cycle's name, not '%1'")
+                                    .arg(args.last()));
         }
         silent = true;
         name = args.at(n - 2);
@@ -75,7 +72,7 @@ Node *CycleNodeFactory::createNode(const QString &tagContent, Parser *p)
         args = args.mid(0, n - 2);
     }
 
-    auto *node = new CycleNode(compileArguments(QStringLiteral("cycle"), args, p), name, silent);
+    auto *node = new CycleNode(compileArguments(tag, args, p), name, silent);
     registerCycle(p, node);
     return node;
 }

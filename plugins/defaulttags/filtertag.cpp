@@ -17,23 +17,22 @@ namespace Vorlin
 
 Node *FilterNodeFactory::createNode(const QString &tagContent, Parser *p)
 {
+    const QString tag = QStringLiteral("filter");
     const QString chain = tagContent.section(QLatin1Char(' '), 1).trimmed();
     if (chain.isEmpty())
-        throw Exception(ErrSyntax, QStringLiteral("'filter' tag requires a filter to apply"));
+        throw tagError(tag, QStringLiteral("requires a filter to apply"));
 
-    const FilterExpression expression = compileArgument(
-        QStringLiteral("filter"), FilterNode::bodyVariable() + QLatin1Char('|') + chain, p);
+    const FilterExpression expression =
+        compileArgument(tag, FilterNode::bodyVariable() + QLatin1Char('|') + chain, p);
     for (const QString &name : expression.filters()) {
         if (name == QLatin1String("escape") || name == QLatin1String("safe")) {
-            throw Exception(ErrSyntax,
-                            QStringLiteral("'filter %1' is not permitted; use the 'autoescape' "
-                                           "tag instead")
-                                .arg(name));
+            throw tagError(tag, QStringLiteral("'%1' is not permitted; use the 'autoescape' tag instead")
+                                    .arg(name));
         }
     }
 
     auto node = std::make_unique<FilterNode>(expression);
-    node->setBody(parseBody(QStringLiteral("filter"), node.get(), {QStringLiteral("endfilter")}, p));
+    node->setBody(parseBody(tag, node.get(), {QStringLiteral("endfilter")}, p));
     p->removeNextToken();
     return node.release();
 }

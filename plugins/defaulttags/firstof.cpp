@@ -11,15 +11,12 @@ namespace Vorlin
 
 Node *FirstOfNodeFactory::createNode(const QString &tagContent, Parser *p)
 {
+    const QString tag = QStringLiteral("firstof");
     QStringList args = smartSplit(tagContent).mid(1);
-    QString target;
-    if (args.size() >= 2 && args.at(args.size() - 2) == QLatin1String("as")) {
-        target = args.last();
-        args.resize(args.size() - 2);
-    }
+    const QString target = takeTargetName(args);
     if (args.isEmpty())
-        throw Exception(ErrSyntax, QStringLiteral("'firstof' tag requires at least one value"));
-    return new FirstOfNode(compileArguments(QStringLiteral("firstof"), args, p), target);
+        throw tagError(tag, QStringLiteral("requires at least one value"));
+    return new FirstOfNode(compileArguments(tag, args, p), target);
 }
 
 FirstOfNode::FirstOfNode(const QList<FilterExpression> &candidates, const QString &target,

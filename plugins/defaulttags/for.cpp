@@ -1,7 +1,7 @@
 #include "for.h"
 
 #include "contextscope.h"
-#include "sequence.h"
+#include "sequences.h"
 #include "tagcompile.h"
 
 #include <vorlin/context.h>
@@ -34,9 +34,7 @@ bool isPlainName(const QString &name)
 
 [[noreturn]] void throwFormatError(const QString &tagContent)
 {
-    throw Exception(ErrSyntax,
-                    QStringLiteral("'for' tag should look like 'for x in y [reversed]': %1")
-                        .arg(tagContent));
+    throw tagError(QStringLiteral("for"), QStringLiteral("should look like 'for x in y [reversed]': %1").arg(tagContent));
 }
 
 } // namespace
@@ -54,9 +52,8 @@ Node *ForNodeFactory::createNode(const QString &tagContent, Parser *p)
     for (const QString &name : names) {
         const QString trimmed = name.trimmed();
         if (!isPlainName(trimmed)) {
-            throw Exception(ErrSyntax,
-                            QStringLiteral("'for' tag received an invalid loop variable \"%1\": %2")
-                                .arg(trimmed, tagContent));
+            throw tagError(QStringLiteral("for"),
+                           QStringLiteral("received an invalid loop variable \"%1\": %2").arg(trimmed, tagContent));
         }
         loopVariables.append(trimmed);
     }
@@ -98,10 +95,9 @@ void ForNode::bindLoopVariables(const QVariant &item, Context *c) const
     }
     const QVariantList values = unpackValues(item);
     if (values.size() != m_loopVariables.size()) {
-        throw Exception(ErrSyntax,
-                        QStringLiteral("'for' tag needs %1 values to unpack, got %2")
-                            .arg(m_loopVariables.size())
-                            .arg(values.size()));
+        throw tagError(QStringLiteral("for"), QStringLiteral("needs %1 values to unpack, got %2")
+                                                 .arg(m_loopVariables.size())
+                                                 .arg(values.size()));
     }
     for (qsizetype i = 0; i < values.size(); ++i)
         c->insert(m_loopVariables.at(i), values.at(i));
@@ -110,7 +106,7 @@ void ForNode::bindLoopVariables(const QVariant &item, Context *c) const
 void ForNode::render(OutputStream *stream, Context *c) const
 {
     // Resolved once: the body sees the elements, never a fresh copy per turn.
-    const QVariantList items = toSequence(m_sequence.resolve(c));
+    const QVariantList items = loopItems(m_sequence.resolve(c));
     if (items.isEmpty()) {
         m_empty.render(stream, c);
         return;

@@ -1,6 +1,7 @@
 #include "ifexpression.h"
 
-#include "sequence.h"
+#include "numbers.h"
+#include "sequences.h"
 #include "tagcompile.h"
 
 #include <vorlin/exception.h>
@@ -38,25 +39,6 @@ const OperatorInfo *findOperator(const QString &text)
             return &info;
     }
     return nullptr;
-}
-
-bool isNumber(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return true;
-    default:
-        return false;
-    }
 }
 
 // Negative, zero or positive; nothing when the values have no order.
@@ -120,8 +102,7 @@ public:
     {
         QSharedPointer<IfExpression> result = expression(0);
         if (m_position < m_tokens.size()) {
-            throw Exception(ErrSyntax,
-                            QStringLiteral("'if' tag: unused '%1' at the end of the expression")
+            throw tagError(QStringLiteral("if"), QStringLiteral("unused '%1' at the end of the expression")
                                 .arg(m_tokens.at(m_position)));
         }
         return result;
@@ -144,8 +125,7 @@ private:
     static void checkDepth(int depth)
     {
         if (depth > maxDepth) {
-            throw Exception(ErrSyntax,
-                            QStringLiteral("'if' tag: the condition nests deeper than %1 levels")
+            throw tagError(QStringLiteral("if"), QStringLiteral("the condition nests deeper than %1 levels")
                                 .arg(maxDepth));
         }
     }
@@ -163,8 +143,7 @@ private:
         while (rightBindingPower < bindingPowerOfNext()) {
             const OperatorInfo *info = findOperator(m_tokens.at(m_position++));
             if (info->op == IfExpression::Not) {
-                throw Exception(ErrSyntax,
-                                QStringLiteral("'if' tag: 'not' cannot stand between two values"));
+                throw tagError(QStringLiteral("if"), QStringLiteral("'not' cannot stand between two values"));
             }
             auto node = QSharedPointer<IfExpression>::create();
             node->m_operator = info->op;
@@ -180,13 +159,12 @@ private:
     QSharedPointer<IfExpression> prefix()
     {
         if (m_position >= m_tokens.size())
-            throw Exception(ErrSyntax, QStringLiteral("'if' tag: unexpected end of the expression"));
+            throw tagError(QStringLiteral("if"), QStringLiteral("unexpected end of the expression"));
         const QString token = m_tokens.at(m_position++);
         auto node = QSharedPointer<IfExpression>::create();
         if (const OperatorInfo *info = findOperator(token)) {
             if (info->op != IfExpression::Not) {
-                throw Exception(ErrSyntax,
-                                QStringLiteral("'if' tag: '%1' needs a value before it").arg(token));
+                throw tagError(QStringLiteral("if"), QStringLiteral("'%1' needs a value before it").arg(token));
             }
             node->m_operator = IfExpression::Not;
             node->m_first = expression(info->bindingPower);
@@ -213,7 +191,7 @@ private:
 QSharedPointer<IfExpression> IfExpression::compile(const QStringList &arguments, Parser *p)
 {
     if (arguments.isEmpty())
-        throw Exception(ErrSyntax, QStringLiteral("'if' tag requires a condition"));
+        throw tagError(QStringLiteral("if"), QStringLiteral("requires a condition"));
     return IfExpressionParser(arguments, p).parse();
 }
 

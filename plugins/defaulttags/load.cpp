@@ -19,10 +19,8 @@ void checkLibraryName(const QString &name)
 {
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
         || name.contains(QLatin1String(".."))) {
-        throw Exception(ErrSyntax,
-                        QStringLiteral("'load' tag refuses the library name '%1': a library is "
-                                       "named without a path")
-                            .arg(name));
+        throw tagError(QStringLiteral("load"),
+                       QStringLiteral("refuses the library name '%1': a library is named without a path").arg(name));
     }
 }
 
@@ -61,7 +59,7 @@ Node *LoadNodeFactory::createNode(const QString &tagContent, Parser *p)
 {
     const QStringList args = smartSplit(tagContent).mid(1);
     if (args.isEmpty())
-        throw Exception(ErrSyntax, QStringLiteral("'load' tag requires at least one library name"));
+        throw tagError(QStringLiteral("load"), QStringLiteral("requires at least one library name"));
 
     const qsizetype n = args.size();
     const bool someNames = n >= 3 && args.at(n - 2) == QLatin1String("from");

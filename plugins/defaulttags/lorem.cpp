@@ -110,9 +110,8 @@ Node *LoremNodeFactory::createNode(const QString &tagContent, Parser *p)
         }
     }
     if (args.size() > 1) {
-        throw Exception(ErrSyntax, QStringLiteral("'lorem' tag should look like "
-                                                  "'lorem [count] [w|p|b] [random]': %1")
-                                       .arg(tagContent));
+        throw tagError(QStringLiteral("lorem"),
+                       QStringLiteral("should look like 'lorem [count] [w|p|b] [random]': %1").arg(tagContent));
     }
     const QString count = args.isEmpty() ? QStringLiteral("1") : args.first();
     return new LoremNode(compileArgument(QStringLiteral("lorem"), count, p), method, random);

@@ -2,6 +2,7 @@
 
 #include "dateformat.h"
 #include "renderlocale.h"
+#include "tagcompile.h"
 
 #include <vorlin/context.h>
 #include <vorlin/exception.h>
@@ -29,9 +30,8 @@ Node *NowNodeFactory::createNode(const QString &tagContent, Parser *p)
     const QStringList parts = smartSplit(tagContent);
     const bool stored = parts.size() == 4 && parts.at(2) == QLatin1String("as");
     if ((parts.size() != 2 && !stored) || !isQuoted(parts.at(1))) {
-        throw Exception(ErrSyntax,
-                        QStringLiteral("'now' tag takes one quoted format, optionally followed "
-                                       "by 'as name'"));
+        throw tagError(QStringLiteral("now"),
+                       QStringLiteral("takes one quoted format, optionally followed by 'as name'"));
     }
     return new NowNode(unescapeStringLiteral(parts.at(1)), stored ? parts.at(3) : QString());
 }

@@ -1,7 +1,7 @@
 #include "regroup.h"
 
 #include "contextscope.h"
-#include "sequence.h"
+#include "sequences.h"
 #include "tagcompile.h"
 
 #include <vorlin/context.h>
@@ -16,10 +16,8 @@ Node *RegroupNodeFactory::createNode(const QString &tagContent, Parser *p)
     const QStringList parts = smartSplit(tagContent);
     if (parts.size() != 6 || parts.at(2) != QLatin1String("by")
         || parts.at(4) != QLatin1String("as")) {
-        throw Exception(ErrSyntax,
-                        QStringLiteral("'regroup' tag should look like 'regroup list by key as "
-                                       "name': %1")
-                            .arg(tagContent));
+        throw tagError(QStringLiteral("regroup"),
+                       QStringLiteral("should look like 'regroup list by key as name': %1").arg(tagContent));
     }
     const QString target = parts.at(5);
     // The key is resolved with each element bound to the target name.
@@ -44,7 +42,7 @@ void RegroupNode::render(OutputStream *stream, Context *c) const
     QList<RegroupGroup> groups;
     {
         const ContextScope scope(c);
-        const QVariantList items = toSequence(m_list.resolve(c));
+        const QVariantList items = loopItems(m_list.resolve(c));
         for (const QVariant &item : items) {
             c->insert(m_target, item);
             const QVariant key = m_key.resolve(c);

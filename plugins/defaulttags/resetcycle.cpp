@@ -1,6 +1,7 @@
 #include "resetcycle.h"
 
 #include "cycle.h"
+#include "tagcompile.h"
 
 #include <vorlin/exception.h>
 
@@ -9,21 +10,19 @@ namespace Vorlin
 
 Node *ResetCycleNodeFactory::createNode(const QString &tagContent, Parser *p)
 {
+    const QString tag = QStringLiteral("resetcycle");
     const QStringList args = smartSplit(tagContent).mid(1);
     if (args.size() > 1)
-        throw Exception(ErrSyntax, QStringLiteral("'resetcycle' tag accepts at most one argument"));
+        throw tagError(tag, QStringLiteral("accepts at most one argument"));
     if (args.isEmpty()) {
         const CycleNode *cycle = lastCycle(p);
         if (!cycle)
-            throw Exception(ErrSyntax,
-                            QStringLiteral("'resetcycle' tag: no cycle was declared before it"));
+            throw tagError(tag, QStringLiteral("no cycle was declared before it"));
         return new ResetCycleNode(cycle);
     }
     const CycleNode *cycle = namedCycle(p, args.first());
     if (!cycle) {
-        throw Exception(ErrSyntax,
-                        QStringLiteral("'resetcycle' tag: no cycle named '%1' was declared before")
-                            .arg(args.first()));
+        throw tagError(tag, QStringLiteral("no cycle named '%1' was declared before").arg(args.first()));
     }
     return new ResetCycleNode(cycle);
 }

@@ -17,7 +17,7 @@ namespace Vorlin
 Node *SpacelessNodeFactory::createNode(const QString &tagContent, Parser *p)
 {
     if (smartSplit(tagContent).size() != 1)
-        throw Exception(ErrSyntax, QStringLiteral("'spaceless' tag takes no arguments"));
+        throw tagError(QStringLiteral("spaceless"), QStringLiteral("takes no arguments"));
     auto node = std::make_unique<SpacelessNode>();
     node->setBody(parseBody(QStringLiteral("spaceless"), node.get(),
                             {QStringLiteral("endspaceless")}, p));

@@ -1,5 +1,7 @@
 #include "templatetag.h"
 
+#include "tagcompile.h"
+
 #include <vorlin/exception.h>
 #include <vorlin/outputstream.h>
 
@@ -33,9 +35,8 @@ Node *TemplateTagNodeFactory::createNode(const QString &tagContent, Parser *p)
             return new LiteralTextNode(QString::fromLatin1(delimiter.text));
         names.append(name);
     }
-    throw Exception(ErrSyntax,
-                    QStringLiteral("'templatetag' tag takes one argument, one of: %1")
-                        .arg(names.join(QStringLiteral(", "))));
+    throw tagError(QStringLiteral("templatetag"),
+                   QStringLiteral("takes one argument, one of: %1").arg(names.join(QStringLiteral(", "))));
 }
 
 LiteralTextNode::LiteralTextNode(const QString &text, QObject *parent)

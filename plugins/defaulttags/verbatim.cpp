@@ -1,5 +1,6 @@
 #include "verbatim.h"
 
+#include "tagcompile.h"
 #include "templatetag.h"
 
 #include <vorlin/exception.h>
@@ -39,8 +40,8 @@ Node *VerbatimNodeFactory::createNode(const QString &tagContent, Parser *p)
             return new LiteralTextNode(text);
         text += sourceText(token);
     }
-    throw Exception(ErrUnclosedBlockTag,
-                    QStringLiteral("'verbatim' tag is not closed, expected '%1'").arg(endTag));
+    throw tagError(QStringLiteral("verbatim"), QStringLiteral("is not closed, expected '%1'").arg(endTag),
+                   ErrUnclosedBlockTag);
 }
 
 } // namespace Vorlin

@@ -1,5 +1,6 @@
 #include "widthratio.h"
 
+#include "numbers.h"
 #include "tagcompile.h"
 
 #include <vorlin/context.h>
@@ -16,12 +17,11 @@ namespace Vorlin
 namespace
 {
 
-std::optional<double> toNumber(const QVariant &value)
+// Infinite operands have no ratio, like non-numbers.
+std::optional<double> finiteNumber(const QVariant &value)
 {
-    bool ok = false;
-    const double number = isSafeString(value) ? QString(getSafeString(value)).trimmed().toDouble(&ok)
-                                              : value.toDouble(&ok);
-    if (!ok || !std::isfinite(number))
+    const std::optional<double> number = toNumber(value);
+    if (!number || !std::isfinite(*number))
         return std::nullopt;
     return number;
 }
@@ -30,18 +30,14 @@ std::optional<double> toNumber(const QVariant &value)
 
 Node *WidthRatioNodeFactory::createNode(const QString &tagContent, Parser *p)
 {
+    const QString tag = QStringLiteral("widthratio");
     QStringList args = smartSplit(tagContent).mid(1);
-    QString target;
-    if (args.size() == 5 && args.at(3) == QLatin1String("as")) {
-        target = args.last();
-        args.resize(3);
-    }
+    const QString target = takeTargetName(args);
     if (args.size() != 3) {
-        throw Exception(ErrSyntax,
-                        QStringLiteral("'widthratio' tag takes three values: value, maximum and "
-                                       "width, optionally followed by 'as name'"));
+        throw tagError(tag, QStringLiteral("takes three values: value, maximum and width, optionally "
+                                           "followed by 'as name'"));
     }
-    return new WidthRatioNode(compileArguments(QStringLiteral("widthratio"), args, p), target);
+    return new WidthRatioNode(compileArguments(tag, args, p), target);
 }
 
 WidthRatioNode::WidthRatioNode(const QList<FilterExpression> &operands, const QString &target,
@@ -54,9 +50,9 @@ WidthRatioNode::WidthRatioNode(const QList<FilterExpression> &operands, const QS
 
 QString WidthRatioNode::ratio(Context *c) const
 {
-    const std::optional<double> value = toNumber(m_operands.at(0).resolve(c));
-    const std::optional<double> maximum = toNumber(m_operands.at(1).resolve(c));
-    const std::optional<double> width = toNumber(m_operands.at(2).resolve(c));
+    const std::optional<double> value = finiteNumber(m_operands.at(0).resolve(c));
+    const std::optional<double> maximum = finiteNumber(m_operands.at(1).resolve(c));
+    const std::optional<double> width = finiteNumber(m_operands.at(2).resolve(c));
     if (!value || !maximum || !width)
         return {};
     if (*maximum == 0)

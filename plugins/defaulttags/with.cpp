@@ -7,8 +7,6 @@
 #include <vorlin/exception.h>
 #include <vorlin/parser.h>
 
-#include <QtCore/QRegularExpression>
-
 #include <memory>
 
 namespace Vorlin
@@ -16,26 +14,18 @@ namespace Vorlin
 
 Node *WithNodeFactory::createNode(const QString &tagContent, Parser *p)
 {
-    static const QRegularExpression assignment(QStringLiteral("^(\\w+)=(.+)$"));
     const QString tag = QStringLiteral("with");
-    const QStringList args = smartSplit(tagContent).mid(1);
-    QList<std::pair<QString, FilterExpression>> bindings;
+    QStringList args = smartSplit(tagContent).mid(1);
+    Bindings bindings;
     if (args.size() == 3 && args.at(1) == QLatin1String("as")) {
         bindings.append({args.at(2), compileArgument(tag, args.at(0), p)});
     } else {
-        for (const QString &arg : args) {
-            const QRegularExpressionMatch match = assignment.match(arg);
-            if (!match.hasMatch()) {
-                throw Exception(ErrSyntax,
-                                QStringLiteral("'with' tag expected name=value, got '%1'").arg(arg));
-            }
-            bindings.append({match.captured(1), compileArgument(tag, match.captured(2), p)});
-        }
+        bindings = takeBindings(tag, args, p);
+        if (!args.isEmpty())
+            throw tagError(tag, QStringLiteral("expected name=value, got '%1'").arg(args.first()));
     }
-    if (bindings.isEmpty()) {
-        throw Exception(ErrSyntax,
-                        QStringLiteral("'with' tag expected at least one name=value"));
-    }
+    if (bindings.isEmpty())
+        throw tagError(tag, QStringLiteral("expected at least one name=value"));
 
     auto node = std::make_unique<WithNode>(bindings);
     node->setBody(parseBody(tag, node.get(), {QStringLiteral("endwith")}, p));

@@ -3,6 +3,7 @@
 #include "blockcontext.h"
 #include "contextscope.h"
 #include "rendertostring.h"
+#include "tagcompile.h"
 
 #include <vorlin/context.h>
 #include <vorlin/exception.h>
@@ -50,20 +51,17 @@ private:
 
 Node *BlockNodeFactory::createNode(const QString &tagContent, Parser *p)
 {
+    const QString tag = QStringLiteral("block");
     const QStringList parts = smartSplit(tagContent);
     if (parts.size() != 2)
-        throw Exception(ErrSyntax,
-                        QStringLiteral("'block' tag takes one argument, the block's name"));
+        throw tagError(tag, QStringLiteral("takes one argument, the block's name"));
     const QString name = parts.at(1);
-    if (m_names.contains(name)) {
-        throw Exception(
-            ErrSyntax,
-            QStringLiteral("'block' tag with name '%1' appears more than once").arg(name));
-    }
+    if (m_names.contains(name))
+        throw tagError(tag, QStringLiteral("the name '%1' appears more than once").arg(name));
     m_names.insert(name);
 
     auto node = std::make_unique<BlockNode>(name);
-    node->setBody(p->parse(node.get(), QStringLiteral("endblock")));
+    node->setBody(parseBody(tag, node.get(), {QStringLiteral("endblock")}, p));
     const Token end = p->takeNextToken();
     const QStringList endParts = smartSplit(end.content);
     if (endParts.size() > 2 || (endParts.size() == 2 && endParts.at(1) != name)) {

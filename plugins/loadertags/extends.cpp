@@ -2,6 +2,7 @@
 
 #include "blockcontext.h"
 #include "contextscope.h"
+#include "tagcompile.h"
 #include "templateloading.h"
 
 #include <vorlin/context.h>
@@ -97,27 +98,23 @@ private:
 
 Node *ExtendsNodeFactory::createNode(const QString &tagContent, Parser *p)
 {
+    const QString tag = QStringLiteral("extends");
     const QStringList parts = smartSplit(tagContent);
-    if (parts.size() != 2) {
-        throw Exception(ErrSyntax,
-                        QStringLiteral("'extends' tag takes one argument, the parent template"));
-    }
+    if (parts.size() != 2)
+        throw tagError(tag, QStringLiteral("takes one argument, the parent template"));
     const auto *child = qobject_cast<const TemplateImpl *>(p->parent());
     const QString argument = resolveRelativeName(parts.at(1), templateName(child));
-    const FilterExpression parentName(argument, p);
+    const FilterExpression parentName = compileArgument(tag, argument, p);
     auto node = std::make_unique<ExtendsNode>(parentName, argument);
     node->setBody(p->parse(node.get()));
     if (!node->findChildren<ExtendsNode *>().isEmpty())
-        throw Exception(ErrSyntax,
-                        QStringLiteral("'extends' tag may appear only once in a template"));
+        throw tagError(tag, QStringLiteral("may appear only once in a template"));
 
     const Variable name = parentName.variable();
     if (name.isConstant() && parentName.filters().isEmpty()) {
         const QVariant literal = name.literal();
         if (!isSafeString(literal)) {
-            throw Exception(
-                ErrSyntax,
-                QStringLiteral("'extends' tag needs a template name, got %1").arg(argument));
+            throw tagError(tag, QStringLiteral("needs a template name, got %1").arg(argument));
         }
         const CompileGuard guard(child, getSafeString(literal));
         node->setParentTemplate(loadTemplate(child, getSafeString(literal)));

@@ -2,6 +2,7 @@
 
 #include "blockcontext.h"
 #include "contextscope.h"
+#include "tagcompile.h"
 #include "templateloading.h"
 
 #include <vorlin/context.h>
@@ -10,33 +11,12 @@
 #include <vorlin/rendercontext.h>
 #include <vorlin/valuehelpers.h>
 
-#include <QtCore/QRegularExpression>
 
 namespace Vorlin
 {
 
 namespace
 {
-
-using Bindings = QList<std::pair<QString, FilterExpression>>;
-
-// The bindings after "with": name=value arguments up to the next option.
-Bindings takeBindings(QStringList &args, Parser *p)
-{
-    static const QRegularExpression assignment(QStringLiteral("^(\\w+)=(.+)$"));
-    Bindings bindings;
-    while (!args.isEmpty()) {
-        const QRegularExpressionMatch match = assignment.match(args.first());
-        if (!match.hasMatch())
-            break;
-        bindings.append({match.captured(1), FilterExpression(match.captured(2), p)});
-        args.removeFirst();
-    }
-    if (bindings.isEmpty())
-        throw Exception(ErrSyntax,
-                        QStringLiteral("'include' tag: 'with' needs at least one name=value"));
-    return bindings;
-}
 
 // A render-context frame for a context made for one include.
 class RenderFrame
@@ -59,15 +39,13 @@ private:
 
 Node *IncludeNodeFactory::createNode(const QString &tagContent, Parser *p)
 {
+    const QString tag = QStringLiteral("include");
     QStringList args = smartSplit(tagContent).mid(1);
-    if (args.isEmpty()) {
-        throw Exception(
-            ErrSyntax,
-            QStringLiteral("'include' tag takes at least one argument, the template to include"));
-    }
+    if (args.isEmpty())
+        throw tagError(tag, QStringLiteral("takes at least one argument, the template to include"));
     const auto *self = qobject_cast<const TemplateImpl *>(p->parent());
     const QString argument = resolveRelativeName(args.takeFirst(), Vorlin::templateName(self));
-    const FilterExpression templateName(argument, p);
+    const FilterExpression templateName = compileArgument(tag, argument, p);
 
     Bindings bindings;
     bool only = false;
@@ -75,18 +53,18 @@ Node *IncludeNodeFactory::createNode(const QString &tagContent, Parser *p)
     while (!args.isEmpty()) {
         const QString option = args.takeFirst();
         if (seen.contains(option))
-            throw Exception(ErrSyntax,
-                            QStringLiteral("'include' tag: '%1' given twice").arg(option));
+            throw tagError(tag, QStringLiteral("'%1' given twice").arg(option));
         seen.append(option);
         if (option == QLatin1String("with")) {
-            bindings = takeBindings(args, p);
+            // The bindings run up to the next option.
+            bindings = takeBindings(tag, args, p);
+            if (bindings.isEmpty())
+                throw tagError(tag, QStringLiteral("'with' needs at least one name=value"));
         } else if (option == QLatin1String("only")) {
             only = true;
         } else {
-            throw Exception(ErrSyntax,
-                            QStringLiteral("'include' tag: unknown option '%1', expected "
-                                           "'with name=value' or 'only'")
-                                .arg(option));
+            throw tagError(tag, QStringLiteral("unknown option '%1', expected 'with name=value' or 'only'")
+                                    .arg(option));
         }
     }
     return new IncludeNode(templateName, argument, bindings, only);

@@ -1,5 +1,7 @@
 #include "templateloading.h"
 
+#include "tagcompile.h"
+
 #include <vorlin/engine.h>
 #include <vorlin/exception.h>
 #include <vorlin/valuehelpers.h>
@@ -132,11 +134,10 @@ Template templateFromValue(const TemplateImpl *from, const QVariant &value, cons
         if (!name.isEmpty())
             return loadTemplate(from, name, site);
     }
-    throw Exception(
-        ErrSyntax,
-        withSite(QStringLiteral("'%1' tag: %2 is neither a template nor a template name")
-                     .arg(tagName, argument),
-                 site));
+    throw Exception(ErrSyntax,
+                    withSite(tagMessage(tagName, QStringLiteral("%1 is neither a template nor a template name")
+                                                     .arg(argument)),
+                             site));
 }
 
 NestingGuard::NestingGuard(const TemplateImpl *from, const TemplateImpl *to)

@@ -46,14 +46,6 @@ bool holdsEnum(const QVariant &variant)
     return variant.metaType() == QMetaType::fromType<MetaEnumVariable>();
 }
 
-bool sameEnumValue(const MetaEnumVariable &first, const MetaEnumVariable &second)
-{
-    // Both come from the same meta-object exactly when the strings are the same.
-    return first.enumerator.scope() == second.enumerator.scope()
-        && first.enumerator.name() == second.enumerator.name()
-        && first.value == second.value;
-}
-
 // Whether a value Qt can iterate holds anything; nothing for other values.
 // Text is one value here, although Qt can iterate its characters.
 std::optional<bool> containerHoldsSomething(const QVariant &variant)
@@ -75,7 +67,7 @@ std::optional<bool> containerHoldsSomething(const QVariant &variant)
 bool enumEqualsVariant(const MetaEnumVariable &enumVariable, const QVariant &other)
 {
     if (holdsEnum(other))
-        return sameEnumValue(enumVariable, other.value<MetaEnumVariable>());
+        return enumVariable == other.value<MetaEnumVariable>();
     if (other.metaType().id() == QMetaType::Int)
         return enumVariable.value == other.toInt();
     return false;

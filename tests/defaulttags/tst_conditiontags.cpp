@@ -83,7 +83,7 @@ void TestConditionTags::ifTag_data()
            {{"v", QVariantHash()}}, QStringLiteral("n"));
 
     addErrorRow("no condition", QStringLiteral("{% if %}y{% endif %}"), ErrSyntax,
-                QStringLiteral("'if' tag requires a condition"));
+                QStringLiteral("'if' tag: requires a condition"));
     addErrorRow("missing endif", QStringLiteral("{% if a %}y"), ErrUnclosedBlockTag,
                 QStringLiteral("'if' tag"));
     addErrorRow("missing endif names the end tag", QStringLiteral("{% if a %}y{% else %}n"),
@@ -320,9 +320,9 @@ void TestConditionTags::firstOf_data()
            QStringLiteral("[]"));
 
     addErrorRow("no values", QStringLiteral("{% firstof %}"), ErrSyntax,
-                QStringLiteral("'firstof' tag requires at least one value"));
+                QStringLiteral("'firstof' tag: requires at least one value"));
     addErrorRow("as without values", QStringLiteral("{% firstof as v %}"), ErrSyntax,
-                QStringLiteral("'firstof' tag requires at least one value"));
+                QStringLiteral("'firstof' tag: requires at least one value"));
     addErrorRow("unknown filter", QStringLiteral("{% firstof a|nosuchfilter %}"), ErrUnknownFilter,
                 QStringLiteral("'firstof' tag: Unknown filter: nosuchfilter"));
 }

@@ -132,18 +132,18 @@ void TestLoopTags::forTag_data()
     addRow("nothing for an empty list without empty", each, {{"l", QVariantList()}}, QString());
 
     addErrorRow("no in", QStringLiteral("{% for x %}{% endfor %}"), ErrSyntax,
-                QStringLiteral("'for' tag should look like 'for x in y [reversed]'"));
+                QStringLiteral("'for' tag: should look like 'for x in y [reversed]'"));
     addErrorRow("no sequence", QStringLiteral("{% for x in %}{% endfor %}"), ErrSyntax,
-                QStringLiteral("'for' tag should look like"));
+                QStringLiteral("'for' tag: should look like"));
     addErrorRow("words after the sequence", QStringLiteral("{% for x in l r %}{% endfor %}"), ErrSyntax,
-                QStringLiteral("'for' tag should look like"));
+                QStringLiteral("'for' tag: should look like"));
     addErrorRow("two names without comma", QStringLiteral("{% for x y in l %}{% endfor %}"), ErrSyntax,
-                QStringLiteral("'for' tag received an invalid loop variable"));
+                QStringLiteral("'for' tag: received an invalid loop variable"));
     addErrorRow("trailing comma", QStringLiteral("{% for x, in l %}{% endfor %}"), ErrSyntax,
-                QStringLiteral("'for' tag received an invalid loop variable"));
+                QStringLiteral("'for' tag: received an invalid loop variable"));
     // Loop variables are plain names that a variable can reach again.
     const auto invalidName = [](const char *name) {
-        return QStringLiteral("'for' tag received an invalid loop variable \"%1\"").arg(QString::fromUtf8(name));
+        return QStringLiteral("'for' tag: received an invalid loop variable \"%1\"").arg(QString::fromUtf8(name));
     };
     addErrorRow("quoted loop variable", QStringLiteral("{% for \"x\" in l %}{% endfor %}"), ErrSyntax,
                 invalidName("\"x\""));
@@ -167,11 +167,11 @@ void TestLoopTags::forTag_data()
                 QStringLiteral("{% for x in l %}{% if x %}{% endfor %}"), ErrInvalidBlockTag,
                 QStringLiteral("'endfor', expected 'elif', 'else', 'endif'"));
     addErrorRow("line of an error in the body", QStringLiteral("{% for x in l %}\n{% if %}{% endif %}{% endfor %}"),
-                ErrSyntax, QStringLiteral("'if' tag requires a condition, line 1, tagtest"));
+                ErrSyntax, QStringLiteral("'if' tag: requires a condition, line 1, tagtest"));
     addErrorRow("unknown filter", QStringLiteral("{% for x in l|nosuchfilter %}{% endfor %}"),
                 ErrUnknownFilter, QStringLiteral("'for' tag: Unknown filter: nosuchfilter"));
     addErrorRow("unpacking the wrong number", QStringLiteral("{% for a, b in l %}{% endfor %}"), ErrSyntax,
-                QStringLiteral("'for' tag needs 2 values to unpack, got 3"),
+                QStringLiteral("'for' tag: needs 2 values to unpack, got 3"),
                 {{"l", QVariantList{QVariantList{1, 2, 3}}}});
 }
 
@@ -227,7 +227,7 @@ void TestLoopTags::cycle_data()
            {}, QStringLiteral("ab[b][]"));
 
     addErrorRow("no values", QStringLiteral("{% cycle %}"), ErrSyntax,
-                QStringLiteral("'cycle' tag requires at least one argument"));
+                QStringLiteral("'cycle' tag: requires at least one argument"));
     addErrorRow("undeclared name", QStringLiteral("{% cycle rc %}"), ErrSyntax,
                 QStringLiteral("'cycle' tag: no cycle named 'rc' was declared before"));
     addErrorRow("reference before declaration",
@@ -270,7 +270,7 @@ void TestLoopTags::resetcycle_data()
     addErrorRow("unknown name", QStringLiteral("{% cycle 'a' 'b' as x %}{% resetcycle y %}"), ErrSyntax,
                 QStringLiteral("'resetcycle' tag: no cycle named 'y' was declared before"));
     addErrorRow("two names", QStringLiteral("{% cycle 'a' as x %}{% resetcycle x x %}"), ErrSyntax,
-                QStringLiteral("'resetcycle' tag accepts at most one argument"));
+                QStringLiteral("'resetcycle' tag: accepts at most one argument"));
 }
 
 void TestLoopTags::cycleStartsOverWithEachRendering()
@@ -316,9 +316,9 @@ void TestLoopTags::regroup_data()
            {{"l", hashes}}, QStringLiteral("OsloRome"));
 
     addErrorRow("no by", QStringLiteral("{% regroup l city as g %}"), ErrSyntax,
-                QStringLiteral("'regroup' tag should look like 'regroup list by key as name'"));
+                QStringLiteral("'regroup' tag: should look like 'regroup list by key as name'"));
     addErrorRow("no as", QStringLiteral("{% regroup l by city g %}"), ErrSyntax,
-                QStringLiteral("'regroup' tag should look like"));
+                QStringLiteral("'regroup' tag: should look like"));
     addErrorRow("unknown filter", QStringLiteral("{% regroup l by city|nosuchfilter as g %}"),
                 ErrUnknownFilter, QStringLiteral("'regroup' tag: Unknown filter: nosuchfilter"));
 }

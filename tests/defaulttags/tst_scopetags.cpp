@@ -40,9 +40,9 @@ void TestScopeTags::autoescape_data()
            QStringLiteral("<i>"));
 
     addErrorRow("no argument", QStringLiteral("{% autoescape %}{% endautoescape %}"), ErrSyntax,
-                QStringLiteral("'autoescape' tag takes one argument, 'on' or 'off'"));
+                QStringLiteral("'autoescape' tag: takes one argument, 'on' or 'off'"));
     addErrorRow("wrong argument", QStringLiteral("{% autoescape yes %}{% endautoescape %}"), ErrSyntax,
-                QStringLiteral("'autoescape' tag takes one argument, 'on' or 'off'"));
+                QStringLiteral("'autoescape' tag: takes one argument, 'on' or 'off'"));
     addErrorRow("missing end", QStringLiteral("{% autoescape off %}x"), ErrUnclosedBlockTag,
                 QStringLiteral("'autoescape' tag: Unclosed tag in template tagtest. Expected one of: (endautoescape)"));
 }
@@ -73,11 +73,11 @@ void TestScopeTags::filter_data()
            QStringLiteral("x[]"));
 
     addErrorRow("no filter", QStringLiteral("{% filter %}x{% endfilter %}"), ErrSyntax,
-                QStringLiteral("'filter' tag requires a filter to apply"));
+                QStringLiteral("'filter' tag: requires a filter to apply"));
     addErrorRow("escape", QStringLiteral("{% filter escape %}x{% endfilter %}"), ErrSyntax,
-                QStringLiteral("'filter escape' is not permitted; use the 'autoescape' tag instead"));
+                QStringLiteral("'filter' tag: 'escape' is not permitted; use the 'autoescape' tag instead"));
     addErrorRow("safe in a chain", QStringLiteral("{% filter lower|safe %}x{% endfilter %}"), ErrSyntax,
-                QStringLiteral("'filter safe' is not permitted"));
+                QStringLiteral("'filter' tag: 'safe' is not permitted"));
     addErrorRow("unknown filter", QStringLiteral("{% filter nosuchfilter %}x{% endfilter %}"), ErrUnknownFilter,
                 QStringLiteral("'filter' tag: Unknown filter: nosuchfilter"));
     addErrorRow("bad chain", QStringLiteral("{% filter lower upper %}x{% endfilter %}"), ErrSyntax,
@@ -104,7 +104,7 @@ void TestScopeTags::spaceless_data()
            {{"s", QStringLiteral("<i>")}}, QStringLiteral("<p><i></p>"));
 
     addErrorRow("argument", QStringLiteral("{% spaceless x %}{% endspaceless %}"), ErrSyntax,
-                QStringLiteral("'spaceless' tag takes no arguments"));
+                QStringLiteral("'spaceless' tag: takes no arguments"));
     addErrorRow("missing end", QStringLiteral("{% spaceless %}<p> </p>"), ErrUnclosedBlockTag,
                 QStringLiteral("'spaceless' tag: Unclosed tag in template tagtest. Expected one of: (endspaceless)"));
 }
@@ -136,15 +136,15 @@ void TestScopeTags::with_data()
            {{"s", QStringLiteral("<")}}, QStringLiteral("&lt;"));
 
     addErrorRow("nothing", QStringLiteral("{% with %}{% endwith %}"), ErrSyntax,
-                QStringLiteral("'with' tag expected at least one name=value"));
+                QStringLiteral("'with' tag: expected at least one name=value"));
     addErrorRow("bare name", QStringLiteral("{% with a %}{% endwith %}"), ErrSyntax,
-                QStringLiteral("'with' tag expected name=value, got 'a'"));
+                QStringLiteral("'with' tag: expected name=value, got 'a'"));
     addErrorRow("no value", QStringLiteral("{% with a= %}{% endwith %}"), ErrSyntax,
-                QStringLiteral("'with' tag expected name=value, got 'a='"));
+                QStringLiteral("'with' tag: expected name=value, got 'a='"));
     addErrorRow("no name", QStringLiteral("{% with =x %}{% endwith %}"), ErrSyntax,
-                QStringLiteral("'with' tag expected name=value, got '=x'"));
+                QStringLiteral("'with' tag: expected name=value, got '=x'"));
     addErrorRow("older form without name", QStringLiteral("{% with x as %}{% endwith %}"), ErrSyntax,
-                QStringLiteral("'with' tag expected name=value"));
+                QStringLiteral("'with' tag: expected name=value"));
     addErrorRow("unknown filter", QStringLiteral("{% with a=x|nosuchfilter %}{% endwith %}"), ErrUnknownFilter,
                 QStringLiteral("'with' tag: Unknown filter: nosuchfilter"));
     addErrorRow("unknown filter, older form", QStringLiteral("{% with x|nosuchfilter as a %}{% endwith %}"),

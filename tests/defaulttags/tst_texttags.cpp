@@ -67,9 +67,9 @@ void TestTextTags::lorem_data()
     addRow("zero and negative counts", QStringLiteral("[{% lorem 0 w %}][{% lorem -2 p %}]"), {},
            QStringLiteral("[][]"));
     addErrorRow("unknown word", QStringLiteral("{% lorem 1 w x %}"), ErrSyntax,
-                QStringLiteral("'lorem' tag should look like 'lorem [count] [w|p|b] [random]'"));
+                QStringLiteral("'lorem' tag: should look like 'lorem [count] [w|p|b] [random]'"));
     addErrorRow("method before count", QStringLiteral("{% lorem w 2 %}"), ErrSyntax,
-                QStringLiteral("'lorem' tag should look like"));
+                QStringLiteral("'lorem' tag: should look like"));
 }
 
 void TestTextTags::loremRandom_data()
@@ -132,12 +132,12 @@ void TestTextTags::templateTag_data()
            QStringLiteral("{% if %}"));
 
     addErrorRow("no name", QStringLiteral("{% templatetag %}"), ErrSyntax,
-                QStringLiteral("'templatetag' tag takes one argument, one of: openblock, closeblock, "
+                QStringLiteral("'templatetag' tag: takes one argument, one of: openblock, closeblock, "
                                "openvariable, closevariable, openbrace, closebrace, opencomment, closecomment"));
     addErrorRow("unknown name", QStringLiteral("{% templatetag openparen %}"), ErrSyntax,
-                QStringLiteral("'templatetag' tag takes one argument"));
+                QStringLiteral("'templatetag' tag: takes one argument"));
     addErrorRow("two names", QStringLiteral("{% templatetag openblock closeblock %}"), ErrSyntax,
-                QStringLiteral("'templatetag' tag takes one argument"));
+                QStringLiteral("'templatetag' tag: takes one argument"));
 }
 
 void TestTextTags::verbatim_data()
@@ -157,9 +157,9 @@ void TestTextTags::verbatim_data()
     addRow("empty", QStringLiteral("{% verbatim %}{% endverbatim %}x"), {}, QStringLiteral("x"));
 
     addErrorRow("missing end", QStringLiteral("{% verbatim %}{{ a }}"), ErrUnclosedBlockTag,
-                QStringLiteral("'verbatim' tag is not closed, expected 'endverbatim'"));
+                QStringLiteral("'verbatim' tag: is not closed, expected 'endverbatim'"));
     addErrorRow("named, other end", QStringLiteral("{% verbatim block %}{% endverbatim %}"), ErrUnclosedBlockTag,
-                QStringLiteral("'verbatim' tag is not closed, expected 'endverbatim block'"));
+                QStringLiteral("'verbatim' tag: is not closed, expected 'endverbatim block'"));
 }
 
 void TestTextTags::widthRatio_data()
@@ -191,11 +191,11 @@ void TestTextTags::widthRatio_data()
     addRow("as, not a number", QStringLiteral("{% widthratio v 2 100 as w %}[{{ w }}]"), {}, QStringLiteral("[]"));
 
     addErrorRow("two values", QStringLiteral("{% widthratio 1 2 %}"), ErrSyntax,
-                QStringLiteral("'widthratio' tag takes three values: value, maximum and width"));
+                QStringLiteral("'widthratio' tag: takes three values: value, maximum and width"));
     addErrorRow("as without name", QStringLiteral("{% widthratio 1 2 3 as %}"), ErrSyntax,
-                QStringLiteral("'widthratio' tag takes three values"));
+                QStringLiteral("'widthratio' tag: takes three values"));
     addErrorRow("other word than as", QStringLiteral("{% widthratio 1 2 3 to w %}"), ErrSyntax,
-                QStringLiteral("'widthratio' tag takes three values"));
+                QStringLiteral("'widthratio' tag: takes three values"));
     addErrorRow("unknown filter", QStringLiteral("{% widthratio a|nosuchfilter 2 3 %}"), ErrUnknownFilter,
                 QStringLiteral("'widthratio' tag: Unknown filter: nosuchfilter"));
 }
@@ -222,7 +222,7 @@ void TestTextTags::load_data()
     addErrorRow("tag used before the load", QStringLiteral("{% which %}{% load vorlin_testtags %}"),
                 ErrInvalidBlockTag, QStringLiteral("'which'"));
     addErrorRow("nothing to load", QStringLiteral("{% load %}"), ErrSyntax,
-                QStringLiteral("'load' tag requires at least one library name"));
+                QStringLiteral("'load' tag: requires at least one library name"));
     addErrorRow("unknown library", QStringLiteral("{% load nosuchlibrary %}"), ErrSyntax,
                 QStringLiteral("'load' tag: Plugin library 'nosuchlibrary' not found."));
     addErrorRow("unknown library after from", QStringLiteral("{% load x from nosuchlibrary %}"), ErrSyntax,
@@ -232,19 +232,19 @@ void TestTextTags::load_data()
     addErrorRow("name the library lacks", QStringLiteral("{% load which nosuchname from vorlin_testtags %}"), ErrSyntax,
                 QStringLiteral("'load' tag: 'nosuchname' is not a tag or filter of library 'vorlin_testtags'"));
     addErrorRow("parent directory", QStringLiteral("{% load ../x %}"), ErrSyntax,
-                QStringLiteral("'load' tag refuses the library name '../x'"));
+                QStringLiteral("'load' tag: refuses the library name '../x'"));
     addErrorRow("dots alone", QStringLiteral("{% load .. %}"), ErrSyntax,
-                QStringLiteral("'load' tag refuses the library name '..'"));
+                QStringLiteral("'load' tag: refuses the library name '..'"));
     addErrorRow("path", QStringLiteral("{% load zeph6/vorlin/vorlin_testtags %}"), ErrSyntax,
-                QStringLiteral("'load' tag refuses the library name"));
+                QStringLiteral("'load' tag: refuses the library name"));
     addErrorRow("absolute path", QStringLiteral("{% load /tmp/x %}"), ErrSyntax,
-                QStringLiteral("'load' tag refuses the library name '/tmp/x'"));
+                QStringLiteral("'load' tag: refuses the library name '/tmp/x'"));
     addErrorRow("backslash", QStringLiteral("{% load ..\\x %}"), ErrSyntax,
-                QStringLiteral("'load' tag refuses the library name"));
+                QStringLiteral("'load' tag: refuses the library name"));
     addErrorRow("refused after others", QStringLiteral("{% load vorlin_testtags ../x %}"), ErrSyntax,
-                QStringLiteral("'load' tag refuses the library name '../x'"));
+                QStringLiteral("'load' tag: refuses the library name '../x'"));
     addErrorRow("refused after from", QStringLiteral("{% load which from ../vorlin_testtags %}"), ErrSyntax,
-                QStringLiteral("'load' tag refuses the library name '../vorlin_testtags'"));
+                QStringLiteral("'load' tag: refuses the library name '../vorlin_testtags'"));
 }
 
 void TestTextTags::now_data()
@@ -275,7 +275,7 @@ void TestTextTags::now()
 void TestTextTags::nowErrors_data()
 {
     addTagColumns();
-    const QString expected = QStringLiteral("'now' tag takes one quoted format, optionally followed by 'as name'");
+    const QString expected = QStringLiteral("'now' tag: takes one quoted format, optionally followed by 'as name'");
     addErrorRow("no format", QStringLiteral("{% now %}"), ErrSyntax, expected);
     addErrorRow("unquoted", QStringLiteral("{% now Y %}"), ErrSyntax, expected);
     addErrorRow("as without name", QStringLiteral("{% now \"Y\" as %}"), ErrSyntax, expected);

@@ -281,26 +281,26 @@ void TestLoaderTags::errors_data()
              u"Node appeared twice"_s);
     errorRow("extends twice",
              {{u"base"_s, base}, {u"page"_s, u"{% extends \"base\" %}{% extends \"base\" %}"_s}},
-             syntax, u"'extends' tag may appear only once"_s);
+             syntax, u"'extends' tag: may appear only once"_s);
     errorRow("extends without a name", {{u"page"_s, u"{% extends %}"_s}}, syntax,
-             u"'extends' tag takes one argument"_s);
+             u"'extends' tag: takes one argument"_s);
     errorRow("extends a number", {{u"page"_s, u"{% extends 5 %}"_s}}, syntax,
-             u"'extends' tag needs a template name, got 5"_s);
+             u"'extends' tag: needs a template name, got 5"_s);
     errorRow(
         "parent variable missing", {{u"page"_s, u"{% extends layout %}"_s}}, syntax,
         u"'extends' tag: layout is neither a template nor a template name, extended by page"_s);
     errorRow("parent variable names a missing template", {{u"page"_s, u"{% extends layout %}"_s}},
              syntax, u"Template not found, nope, extended by page"_s, {{u"layout"_s, u"nope"_s}});
     errorRow("block without a name", {{u"page"_s, u"{% block %}{% endblock %}"_s}}, syntax,
-             u"'block' tag takes one argument"_s);
+             u"'block' tag: takes one argument"_s);
     errorRow("block name twice",
              {{u"page"_s,
                u"{% block a %}{% endblock %}{% if x %}{% block a %}{% endblock %}{% endif %}"_s}},
-             syntax, u"'block' tag with name 'a' appears more than once"_s);
+             syntax, u"'block' tag: the name 'a' appears more than once"_s);
     errorRow("endblock with another name", {{u"page"_s, u"{% block a %}{% endblock b %}"_s}},
              Vorlin::ErrInvalidBlockTag, u"'endblock', expected 'endblock', 'endblock a'"_s);
     errorRow("unclosed block", {{u"page"_s, u"{% block a %}"_s}}, Vorlin::ErrUnclosedBlockTag,
-             u"Expected one of: (endblock)"_s);
+             u"'block' tag: Unclosed tag in template page. Expected one of: (endblock)"_s);
     errorRow("missing include", {{u"page"_s, u"{% include \"nope\" %}"_s}}, syntax,
              u"Template not found, nope, included from page"_s);
     errorRow("missing include inside an include",
@@ -310,7 +310,7 @@ void TestLoaderTags::errors_data()
              {{u"inc"_s, u"{% if %}{% endif %}"_s}, {u"page"_s, u"{% include \"inc\" %}"_s}},
              syntax, u"included from page"_s);
     errorRow("include without a name", {{u"page"_s, u"{% include %}"_s}}, syntax,
-             u"'include' tag takes at least one argument"_s);
+             u"'include' tag: takes at least one argument"_s);
     errorRow("include name that is no name", {{u"page"_s, u"{% include which %}"_s}}, syntax,
              u"'include' tag: which is neither a template nor a template name"_s,
              {{u"which"_s, 3}});
@@ -323,7 +323,13 @@ void TestLoaderTags::errors_data()
              u"'only' given twice"_s);
     errorRow("include binding with an unknown filter",
              {{u"page"_s, u"{% include \"inc\" with a=b|nosuchfilter %}"_s}},
-             Vorlin::ErrUnknownFilter, u"Unknown filter: nosuchfilter"_s);
+             Vorlin::ErrUnknownFilter, u"'include' tag: Unknown filter: nosuchfilter"_s);
+    errorRow("include name with an unknown filter",
+             {{u"page"_s, u"{% include \"inc\"|nosuchfilter %}"_s}}, Vorlin::ErrUnknownFilter,
+             u"'include' tag: Unknown filter: nosuchfilter"_s);
+    errorRow("parent name with an unknown filter",
+             {{u"page"_s, u"{% extends \"base\"|nosuchfilter %}"_s}}, Vorlin::ErrUnknownFilter,
+             u"'extends' tag: Unknown filter: nosuchfilter"_s);
 }
 
 void TestLoaderTags::recursion_data()

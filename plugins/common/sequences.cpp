@@ -1,4 +1,4 @@
-#include "sequence.h"
+#include "sequences.h"
 
 #include <vorlin/valuehelpers.h>
 
@@ -19,7 +19,7 @@ bool canView(const QVariant &value, QMetaType iterable)
 
 } // namespace
 
-QVariantList toSequence(const QVariant &value)
+QVariantList loopItems(const QVariant &value)
 {
     if (!value.isValid())
         return {};
@@ -55,11 +55,39 @@ QVariantList toSequence(const QVariant &value)
     return {};
 }
 
+std::optional<QVariantList> sequenceElements(const QVariant &value)
+{
+    if (!value.isValid() || isSafeString(value) || value.typeId() == QMetaType::QByteArray)
+        return std::nullopt;
+    if (value.typeId() == QMetaType::QVariantList)
+        return value.toList();
+    if (value.typeId() == QMetaType::QStringList) {
+        QVariantList list;
+        const QStringList strings = value.toStringList();
+        list.reserve(strings.size());
+        for (const QString &s : strings)
+            list.append(s);
+        return list;
+    }
+    if (!value.canConvert<QVariantList>() || isMapping(value))
+        return std::nullopt;
+    QVariantList list;
+    const QSequentialIterable iterable = value.value<QSequentialIterable>();
+    for (const QVariant &element : iterable)
+        list.append(element);
+    return list;
+}
+
+bool isMapping(const QVariant &value)
+{
+    return value.isValid() && value.canConvert<QAssociativeIterable>();
+}
+
 QVariantList unpackValues(const QVariant &value)
 {
     const QMetaType type = value.metaType();
     if (!type.flags().testFlag(QMetaType::IsGadget) || !type.metaObject())
-        return toSequence(value);
+        return loopItems(value);
     const QMetaObject *gadget = type.metaObject();
     QVariantList values;
     for (int i = 0; i < gadget->propertyCount(); ++i)
@@ -73,7 +101,7 @@ bool sequenceContains(const QVariant &container, const QVariant &item)
         return isSafeString(item)
             && getSafeString(container).string().contains(getSafeString(item).string());
     }
-    const QVariantList elements = toSequence(container);
+    const QVariantList elements = loopItems(container);
     for (const QVariant &element : elements) {
         if (equals(element, item) || equals(item, element))
             return true;

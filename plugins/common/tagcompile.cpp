@@ -1,15 +1,26 @@
 #include "tagcompile.h"
 
-#include <vorlin/exception.h>
 #include <vorlin/parser.h>
 #include <vorlin/template.h>
+
+#include <QtCore/QRegularExpression>
 
 namespace Vorlin
 {
 
+QString tagMessage(const QString &tag, const QString &what)
+{
+    return QStringLiteral("'%1' tag: %2").arg(tag, what);
+}
+
+Exception tagError(const QString &tag, const QString &what, int code)
+{
+    return Exception(code, tagMessage(tag, what));
+}
+
 void throwForTag(const QString &tag, const Exception &error)
 {
-    throw Exception(error.code(), QStringLiteral("'%1' tag: %2").arg(tag, error.message()));
+    throw Exception(error.code(), tagMessage(tag, error.message()));
 }
 
 FilterExpression compileArgument(const QString &tag, const QString &text, Parser *p)
@@ -30,15 +41,39 @@ QList<FilterExpression> compileArguments(const QString &tag, const QStringList &
     return expressions;
 }
 
+Bindings takeBindings(const QString &tag, QStringList &args, Parser *p)
+{
+    static const QRegularExpression binding(QStringLiteral("^(\\w+)=(.+)$"));
+    Bindings bindings;
+    while (!args.isEmpty()) {
+        const QRegularExpressionMatch match = binding.match(args.first());
+        if (!match.hasMatch())
+            break;
+        bindings.append({match.captured(1), compileArgument(tag, match.captured(2), p)});
+        args.removeFirst();
+    }
+    return bindings;
+}
+
+QString takeTargetName(QStringList &args)
+{
+    const qsizetype n = args.size();
+    if (n < 2 || args.at(n - 2) != QLatin1String("as"))
+        return {};
+    const QString name = args.last();
+    args.resize(n - 2);
+    return name;
+}
+
 NodeList parseBody(const QString &tag, Node *node, const QStringList &stopTags, Parser *p)
 {
     try {
         return p->parse(node, stopTags);
     } catch (const Exception &error) {
-        // Only the innermost open tag names itself; errors of nested tags
-        // already carry their own tag's name.
-        if (error.code() != ErrUnclosedBlockTag
-            || !error.message().startsWith(QLatin1String("Unclosed tag in template")))
+        // Only the innermost open tag names itself: the parser's own
+        // unclosed-tag error has no position yet, while an error that left a
+        // nested tag got its tag's position on the way out.
+        if (error.code() != ErrUnclosedBlockTag || error.position().isValid())
             throw;
         throwForTag(tag, error);
     }

@@ -1,7 +1,9 @@
-#ifndef VORLIN_DEFAULTTAGS_SEQUENCE_H
-#define VORLIN_DEFAULTTAGS_SEQUENCE_H
+#ifndef VORLIN_PLUGINCOMMON_SEQUENCES_H
+#define VORLIN_PLUGINCOMMON_SEQUENCES_H
 
 #include <QtCore/QVariant>
+
+#include <optional>
 
 namespace Vorlin
 {
@@ -10,10 +12,17 @@ namespace Vorlin
 /// copied), any other sequential container element by element, the keys of an
 /// associative container, the characters of a string; nothing for any other
 /// value.
-QVariantList toSequence(const QVariant &value);
+QVariantList loopItems(const QVariant &value);
+
+/// The elements of a sequential container, or nothing when the value is not
+/// one. Strings and associative containers are not sequences here.
+std::optional<QVariantList> sequenceElements(const QVariant &value);
+
+/// Whether the value is an associative container.
+bool isMapping(const QVariant &value);
 
 /// The values a loop unpacks an element into: a gadget's properties in
-/// declaration order, otherwise the element's sequence as above.
+/// declaration order, otherwise the element's loop items.
 QVariantList unpackValues(const QVariant &value);
 
 /// Whether @p container holds @p item: a substring of a string, an element

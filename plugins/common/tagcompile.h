@@ -1,6 +1,7 @@
-#ifndef VORLIN_DEFAULTTAGS_TAGCOMPILE_H
-#define VORLIN_DEFAULTTAGS_TAGCOMPILE_H
+#ifndef VORLIN_PLUGINCOMMON_TAGCOMPILE_H
+#define VORLIN_PLUGINCOMMON_TAGCOMPILE_H
 
+#include <vorlin/exception.h>
 #include <vorlin/filterexpression.h>
 #include <vorlin/node.h>
 
@@ -11,19 +12,36 @@
 namespace Vorlin
 {
 
-class Exception;
 class Parser;
 struct Token;
 
-// Compiling a tag's arguments and body. Errors leave with the tag's name in
-// front of the message (and keep their code), so that an unknown filter or a
-// missing end tag says which tag it belongs to.
+// Compiling a tag's arguments and body. Every error of a tag reads
+// "'name' tag: what went wrong": the tag's own, and those that arrive from
+// its arguments or its body (which keep their code), so that an unknown
+// filter or a missing end tag says which tag it belongs to.
+
+/// The message of an error of @p tag.
+QString tagMessage(const QString &tag, const QString &what);
+
+/// An error of @p tag.
+Exception tagError(const QString &tag, const QString &what, int code = ErrSyntax);
 
 /// Throws @p error again with the tag's name in front of its message.
 [[noreturn]] void throwForTag(const QString &tag, const Exception &error);
 
 FilterExpression compileArgument(const QString &tag, const QString &text, Parser *p);
 QList<FilterExpression> compileArguments(const QString &tag, const QStringList &texts, Parser *p);
+
+/// Name and value of each name=value argument, in order.
+using Bindings = QList<std::pair<QString, FilterExpression>>;
+
+/// Takes the name=value arguments off the front of @p args, each value
+/// compiled; stops at the first argument of another form.
+Bindings takeBindings(const QString &tag, QStringList &args, Parser *p);
+
+/// Takes a closing "as name" off @p args: the name, or an empty string when
+/// the arguments do not end so.
+QString takeTargetName(QStringList &args);
 
 /// Parses a body up to one of @p stopTags; the stop tag is left for the
 /// caller to take.
