@@ -15,6 +15,44 @@
 
 using namespace Vorlin;
 
+// The types of the QObject model in docs/embedding.md.
+struct Address {
+    Q_GADGET
+    Q_PROPERTY(QString city MEMBER city)
+public:
+    QString city;
+};
+
+class Person : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString name READ name CONSTANT)
+    Q_PROPERTY(Role role READ role CONSTANT)
+    Q_PROPERTY(Address address READ address CONSTANT)
+    Q_PROPERTY(QDate born READ born CONSTANT)
+    Q_PROPERTY(QList<Person *> friends READ friends CONSTANT)
+public:
+    enum Role { Engineer, Manager };
+    Q_ENUM(Role)
+
+    Person(const QString &name, Role role)
+        : m_name(name)
+        , m_role(role)
+    {
+    }
+    QString name() const { return m_name; }
+    Role role() const { return m_role; }
+    Address address() const { return {QStringLiteral("London")}; }
+    QDate born() const { return QDate(1815, 12, 10); }
+    QList<Person *> friends() const { return m_friends; }
+    void addFriend(Person *person) { m_friends.append(person); }
+
+private:
+    QString m_name;
+    Role m_role;
+    QList<Person *> m_friends;
+};
+
 struct Example {
     int line = 0;
     QString context;
@@ -77,6 +115,7 @@ private Q_SLOTS:
     void languageExamples_data();
     void languageExamples();
     void everyTagAndFilterHasASection();
+    void qobjectModelExample();
     void tagLibraryExamples_data();
     void tagLibraryExamples();
 };
@@ -146,6 +185,25 @@ void TestGuides::everyTagAndFilterHasASection()
         qDeleteAll(factories);
         qDeleteAll(filters);
     }
+}
+
+void TestGuides::qobjectModelExample()
+{
+    Person ada(QStringLiteral("Ada"), Person::Engineer);
+    Person charles(QStringLiteral("Charles"), Person::Manager);
+    ada.addFriend(&charles);
+    Engine engine;
+    const Template t = engine.newTemplate(
+        QStringLiteral("{{ p.name }} is an {{ p.role.key }}{% if p.role == p.Engineer %} (builds things){% endif %},\n"
+                       "lives in {{ p.address.city }}, born {{ p.born|date:\"j F Y\" }}.\n"
+                       "Friends: {% for f in p.friends %}{{ f.name }} ({{ f.role.key }}){% endfor %}"),
+        QStringLiteral("person"));
+    QVERIFY2(!t->error(), qPrintable(t->errorString()));
+    Context context;
+    context.insert(QStringLiteral("p"), &ada);
+    QCOMPARE(t->render(&context), QStringLiteral("Ada is an Engineer (builds things),\n"
+                                                 "lives in London, born 10 December 1815.\n"
+                                                 "Friends: Charles (Manager)"));
 }
 
 // The C++ and JavaScript libraries of docs/taglibraries.md.
