@@ -9,6 +9,11 @@ namespace Vorlin
 class CachingLoaderDecoratorPrivate;
 
 /// Wraps a loader and keeps every template it loaded, by name.
+///
+/// Threads: every member may be called from many threads at once. A name is
+/// loaded (and compiled) once, however many threads ask for it together; loads
+/// of names not yet cached run one at a time, cache hits never wait for them.
+/// clear() drops the cache; templates already handed out stay valid.
 class VORLIN_EXPORT CachingLoaderDecorator : public AbstractTemplateLoader
 {
 public:

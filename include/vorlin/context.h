@@ -19,6 +19,11 @@ class RenderContext;
 
 /// The named values a template renders against, in a stack of scopes, with
 /// the settings of one rendering.
+///
+/// Threads: a context belongs to one render at a time; renders running at
+/// once each need their own. Values inserted into it may be shared between
+/// contexts as long as nobody changes them during the renders. A localizer
+/// is shared state: give each thread its own when templates switch locales.
 class VORLIN_EXPORT Context
 {
 public:

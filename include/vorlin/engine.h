@@ -19,6 +19,10 @@ class TagLibraryInterface;
 
 /// The entry point: compiles templates from text or loads them by name, with
 /// the tag libraries found on its plugin paths.
+///
+/// Threads: loadByName, newTemplate and mediaUri may be called from many
+/// threads at once; the setters (loaders, plugin paths, default libraries,
+/// smart trim) belong to set-up, before templates are loaded or rendered.
 class VORLIN_EXPORT Engine : public QObject
 {
     Q_OBJECT

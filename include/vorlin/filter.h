@@ -14,6 +14,11 @@ class AbstractLocalizer;
 
 /// Base class of every filter. A filter escapes markup it builds through
 /// escape()/conditionalEscape(), which use the stream being rendered into.
+///
+/// One filter object serves every render of the templates compiled with it,
+/// on any number of threads at once: apply() must not change the filter.
+/// During a render the stream is the one of the render running on the calling
+/// thread; setStream() is for calling a filter by hand, outside a render.
 class VORLIN_EXPORT Filter
 {
 public:

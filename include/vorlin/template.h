@@ -23,6 +23,13 @@ typedef QSharedPointer<TemplateImpl> Template;
 
 /// A compiled template. Errors of compilation and rendering stop here and
 /// become error() and errorString().
+///
+/// Threads: once compiled, a template may be rendered from any number of
+/// threads at once, each render with a Context of its own. error() and
+/// errorString() answer for the calling thread: the failure of its last
+/// render of this template if that render failed, or else the outcome of the
+/// last load or compilation. Compiling (setContent) and setNodeList must not
+/// overlap a render.
 class VORLIN_EXPORT TemplateImpl : public QObject
 {
     Q_OBJECT

@@ -9,6 +9,7 @@
 #include "taglibraryinterface.h"
 #include "template.h"
 
+#include <QtCore/QMutex>
 #include <QtCore/QSet>
 
 namespace Vorlin
@@ -16,6 +17,11 @@ namespace Vorlin
 
 namespace
 {
+
+// Templates compile on many threads at once, but loading a library fills the
+// engine's caches, and a script library hands the same objects to whichever
+// parser asks next: from loading to taking them over, one parser at a time.
+QRecursiveMutex libraryMutex;
 
 // Counts one level of body parsing for as long as it lives.
 class DepthGuard
@@ -219,6 +225,7 @@ Parser::Parser(const QList<Token> &tokenList, QObject *parent)
     Q_D(Parser);
     try {
         Engine *engine = d->engine();
+        const QMutexLocker lock(&libraryMutex);
         engine->loadDefaultLibraries();
         const QStringList libraries = engine->defaultLibraries();
         for (const QString &name : libraries) {
@@ -303,6 +310,7 @@ QSharedPointer<Filter> Parser::getFilter(const QString &name) const
 void Parser::loadLib(const QString &name)
 {
     Q_D(Parser);
+    const QMutexLocker lock(&libraryMutex);
     if (TagLibraryInterface *library = d->engine()->loadLibrary(name))
         d->openLibrary(library);
 }

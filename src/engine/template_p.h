@@ -5,6 +5,8 @@
 #include "exception.h"
 #include "template.h"
 
+#include <QtCore/QHash>
+#include <QtCore/QMutex>
 #include <QtCore/QPointer>
 
 namespace Vorlin
@@ -32,16 +34,27 @@ public:
     Q_DECLARE_PUBLIC(TemplateImpl)
     TemplateImpl *const q_ptr;
 
-    /// What error() reports: the last render's failure, or else the outcome
-    /// of the last load or compile.
-    int m_error = ErrNone;
-    QString m_errorString;
-    SourcePosition m_errorPosition;
-    /// The outcome of the last load or compile. A render that succeeds must
-    /// not hide that the template never compiled.
-    int m_compileError = ErrNone;
-    QString m_compileErrorString;
-    SourcePosition m_compileErrorPosition;
+    /// An error code with its message and place; code 0 and a null message
+    /// for success.
+    struct Outcome {
+        int code = ErrNone;
+        QString message;
+        SourcePosition position;
+    };
+
+    /// What error() reports: the last render's failure on the calling
+    /// thread, or else the outcome of the last load or compile. A render that
+    /// succeeds must not hide that the template never compiled.
+    Outcome outcome() const;
+    /// A load or compile outcome replaces the render failures of all threads.
+    void setCompiled(const Outcome &outcome);
+    void setRenderFailure(const Outcome &failure) const;
+    void clearRenderFailure() const;
+
+    // Renders run on many threads at once, each reading back its own outcome.
+    mutable QMutex m_outcomeMutex;
+    Outcome m_compiled;
+    mutable QHash<Qt::HANDLE, Outcome> m_renderFailures;
     NodeList m_nodeList;
     const bool m_smartTrim;
     // Guarded: templates must not keep their engine alive, nor dangle after it.

@@ -10,8 +10,35 @@
 #include "vorlinlogging_p.h"
 
 #include <QtCore/QTextStream>
+#include <QtCore/QThread>
 
 using namespace Vorlin;
+
+TemplatePrivate::Outcome TemplatePrivate::outcome() const
+{
+    const QMutexLocker lock(&m_outcomeMutex);
+    const auto failure = m_renderFailures.constFind(QThread::currentThreadId());
+    return failure != m_renderFailures.cend() ? *failure : m_compiled;
+}
+
+void TemplatePrivate::setCompiled(const Outcome &outcome)
+{
+    const QMutexLocker lock(&m_outcomeMutex);
+    m_compiled = outcome;
+    m_renderFailures.clear();
+}
+
+void TemplatePrivate::setRenderFailure(const Outcome &failure) const
+{
+    const QMutexLocker lock(&m_outcomeMutex);
+    m_renderFailures.insert(QThread::currentThreadId(), failure);
+}
+
+void TemplatePrivate::clearRenderFailure() const
+{
+    const QMutexLocker lock(&m_outcomeMutex);
+    m_renderFailures.remove(QThread::currentThreadId());
+}
 
 TemplateImpl::TemplateImpl(const Engine *engine, QObject *parent)
     : TemplateImpl(engine, false, parent)
@@ -73,7 +100,7 @@ OutputStream *TemplateImpl::render(OutputStream *stream, Context *c) const
     c->renderContext()->push();
     try {
         d->m_nodeList.render(stream, c);
-        setError(d->m_compileError, d->m_compileErrorString, d->m_compileErrorPosition);
+        d->clearRenderFailure();
     } catch (const Exception &e) {
         qCWarning(lcVorlin) << e.message();
         setError(e.code(), e.message(), e.position());
@@ -97,19 +124,19 @@ void TemplateImpl::setNodeList(const NodeList &list)
 int TemplateImpl::error() const
 {
     Q_D(const Template);
-    return d->m_error;
+    return d->outcome().code;
 }
 
 QString TemplateImpl::errorString() const
 {
     Q_D(const Template);
-    return d->m_errorString;
+    return d->outcome().message;
 }
 
 SourcePosition TemplateImpl::errorPosition() const
 {
     Q_D(const Template);
-    return d->m_errorPosition;
+    return d->outcome().position;
 }
 
 const Engine *TemplateImpl::engine() const
@@ -120,16 +147,11 @@ const Engine *TemplateImpl::engine() const
 
 void TemplateImpl::setCompileError(int type, const QString &message, const SourcePosition &position)
 {
-    d_ptr->m_compileError = type;
-    d_ptr->m_compileErrorString = message;
-    d_ptr->m_compileErrorPosition = position;
-    setError(type, message, position);
+    d_ptr->setCompiled({type, message, position});
 }
 
 void TemplateImpl::setError(int type, const QString &message, const SourcePosition &position) const
 {
-    // Rendering is const but records its outcome.
-    d_ptr->m_error = type;
-    d_ptr->m_errorString = message;
-    d_ptr->m_errorPosition = position;
+    // Rendering is const but records its failure, for the rendering thread.
+    d_ptr->setRenderFailure({type, message, position});
 }

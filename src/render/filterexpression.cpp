@@ -2,6 +2,7 @@
 #include "filterexpression_p.h"
 
 #include "context.h"
+#include "filterstreamscope_p.h"
 #include "localizer.h"
 #include "outputstream.h"
 #include "safestring.h"
@@ -97,9 +98,9 @@ QVariant FilterExpression::resolve(OutputStream *stream, Context *c) const
     Q_D(const FilterExpression);
     QVariant value = d->m_variable.resolve(c);
     const QSharedPointer<AbstractLocalizer> localizer = d->m_filters.isEmpty() ? nullptr : c->localizer();
+    const FilterStreamScope streamScope(stream);
     for (const FilterWithArgument &entry : d->m_filters) {
         const QSharedPointer<Filter> &filter = entry.first;
-        filter->setStream(stream);
         const QVariant arg = filterArgument(entry.second, c);
         const SafeString input = getSafeString(value);
         value = settleMarks(filter->applyLocalized(value, arg, c->autoEscape(), *localizer), input, *filter);

@@ -1,20 +1,38 @@
 #include "filter.h"
 
+#include "filterstreamscope_p.h"
+
 namespace Vorlin
 {
 
 namespace
 {
 
-// A filter called outside a render has no stream; it still escapes for HTML
-// rather than dereferencing null.
+thread_local OutputStream *scopedStream = nullptr;
+
+// The stream of the filter application running on this thread wins over one
+// set by hand; a filter called outside a render with neither still escapes
+// for HTML rather than dereferencing null.
 const OutputStream &streamOrDefault(const OutputStream *stream)
 {
     static const OutputStream htmlStream;
+    if (scopedStream)
+        return *scopedStream;
     return stream ? *stream : htmlStream;
 }
 
 } // namespace
+
+FilterStreamScope::FilterStreamScope(OutputStream *stream)
+    : m_previous(scopedStream)
+{
+    scopedStream = stream;
+}
+
+FilterStreamScope::~FilterStreamScope()
+{
+    scopedStream = m_previous;
+}
 
 Filter::~Filter() = default;
 
