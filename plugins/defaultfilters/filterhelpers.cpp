@@ -1,5 +1,7 @@
 #include "filterhelpers.h"
 
+#include <algorithm>
+
 #include <vorlin/filter.h>
 #include <vorlin/metatype.h>
 #include <vorlin/valuehelpers.h>
@@ -132,6 +134,58 @@ qsizetype clampedWidth(qlonglong width)
 QString escapedIf(const Filter &filter, const QString &text, bool escape)
 {
     return escape ? QString(filter.escape(text)) : text;
+}
+
+QString replacedUnits(const QString &text, std::initializer_list<UnitReplacement> replacements)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const UnitReplacement *found = std::find_if(replacements.begin(), replacements.end(),
+                                                    [c](const UnitReplacement &r) { return r.unit == c.unicode(); });
+        if (found != replacements.end())
+            out += found->text;
+        else
+            out += c;
+    }
+    return out;
+}
+
+namespace
+{
+
+// Long enough to keep call overhead out of sight, short enough that the
+// square of it stays small.
+constexpr qsizetype caseSliceLength = 4096;
+
+template<typename Convert>
+QString convertedInSlices(const QString &text, Convert convert)
+{
+    if (text.size() <= caseSliceLength)
+        return convert(text);
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype length = std::min(caseSliceLength, text.size() - start);
+        // A surrogate pair is one character and stays in one slice.
+        if (start + length < text.size() && text.at(start + length - 1).isHighSurrogate())
+            ++length;
+        out += convert(text.mid(start, length));
+        start += length;
+    }
+    return out;
+}
+
+} // namespace
+
+QString toUpperCase(const QString &text)
+{
+    return convertedInSlices(text, [](const QString &slice) { return slice.toUpper(); });
+}
+
+QString toLowerCase(const QString &text)
+{
+    return convertedInSlices(text, [](const QString &slice) { return slice.toLower(); });
 }
 
 } // namespace Vorlin

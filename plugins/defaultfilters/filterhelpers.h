@@ -8,6 +8,7 @@
 
 #include <QtCore/QVariant>
 
+#include <initializer_list>
 #include <optional>
 
 namespace Vorlin
@@ -50,6 +51,23 @@ qsizetype clampedWidth(qlonglong width);
 /// The text escaped through the filter's stream when @p escape is set,
 /// unchanged otherwise; the safe mark of @p text decides nothing.
 QString escapedIf(const Filter &filter, const QString &text, bool escape);
+
+/// A code unit and the text that stands for it.
+struct UnitReplacement {
+    char16_t unit;
+    QLatin1String text;
+};
+
+/// @p text with every listed code unit replaced, in one pass: replacing a
+/// character with a longer text through QString::replace slows down with the
+/// square of the length.
+QString replacedUnits(const QString &text, std::initializer_list<UnitReplacement> replacements);
+
+/// @p text in upper (or lower) case. Qt's own conversion slows down with the
+/// square of the number of characters that grow ("ß" becomes "SS"), so
+/// long texts are converted in slices of bounded length.
+QString toUpperCase(const QString &text);
+QString toLowerCase(const QString &text);
 
 } // namespace Vorlin
 

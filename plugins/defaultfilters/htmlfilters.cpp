@@ -77,6 +77,11 @@ static QString normalizedNewlines(const QString &text)
     return out;
 }
 
+static QString lineBreaksAsBr(const QString &text)
+{
+    return replacedUnits(text, {{u'\n', QLatin1String("<br>")}});
+}
+
 static QVariant linebreaks(const Filter &filter, const QVariant &input, const QVariant &, bool autoEscape)
 {
     const SafeString value = safeStringOf(input);
@@ -103,8 +108,7 @@ static QVariant linebreaks(const Filter &filter, const QVariant &input, const QV
     for (qsizetype p = 0; p < paragraphs.size(); ++p) {
         if (p > 0)
             out += QLatin1String("\n\n");
-        QString paragraph = escapedIf(filter, paragraphs.at(p), escape);
-        paragraph.replace(QLatin1Char('\n'), QLatin1String("<br>"));
+        const QString paragraph = lineBreaksAsBr(escapedIf(filter, paragraphs.at(p), escape));
         out += QLatin1String("<p>") + paragraph + QLatin1String("</p>");
     }
     return QVariant::fromValue(markSafe(SafeString(out)));
@@ -113,9 +117,8 @@ static QVariant linebreaks(const Filter &filter, const QVariant &input, const QV
 static QVariant linebreaksbr(const Filter &filter, const QVariant &input, const QVariant &, bool autoEscape)
 {
     const SafeString value = safeStringOf(input);
-    QString text = escapedIf(filter, normalizedNewlines(value), autoEscape && !value.isSafe());
-    text.replace(QLatin1Char('\n'), QLatin1String("<br>"));
-    return QVariant::fromValue(markSafe(SafeString(text)));
+    const QString text = escapedIf(filter, normalizedNewlines(value), autoEscape && !value.isSafe());
+    return QVariant::fromValue(markSafe(SafeString(lineBreaksAsBr(text))));
 }
 
 static QVariant linenumbers(const Filter &filter, const QVariant &input, const QVariant &, bool autoEscape)

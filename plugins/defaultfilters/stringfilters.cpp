@@ -8,11 +8,13 @@ namespace Vorlin
 
 static QVariant addslashes(const Filter &, const QVariant &input, const QVariant &, bool)
 {
-    SafeString value = safeStringOf(input);
-    value.string().replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    value.string().replace(QLatin1Char('"'), QStringLiteral("\\\""));
-    value.string().replace(QLatin1Char('\''), QStringLiteral("\\'"));
-    return QVariant::fromValue(value);
+    const SafeString value = safeStringOf(input);
+    SafeString slashed(replacedUnits(value, {{u'\\', QLatin1String("\\\\")},
+                                             {u'"', QLatin1String("\\\"")},
+                                             {u'\'', QLatin1String("\\'")}}),
+                       value.isSafe());
+    slashed.setNeedsEscape(value.needsEscape());
+    return QVariant::fromValue(slashed);
 }
 
 static QVariant capfirst(const Filter &, const QVariant &input, const QVariant &, bool)
@@ -82,12 +84,12 @@ static QVariant cut(const Filter &, const QVariant &input, const QVariant &argum
 
 static QVariant lower(const Filter &, const QVariant &input, const QVariant &, bool)
 {
-    return textOf(input).toLower();
+    return toLowerCase(textOf(input));
 }
 
 static QVariant upper(const Filter &, const QVariant &input, const QVariant &, bool)
 {
-    return textOf(input).toUpper();
+    return toUpperCase(textOf(input));
 }
 
 static bool isCased(char32_t c)

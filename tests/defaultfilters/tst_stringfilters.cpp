@@ -32,6 +32,8 @@ private Q_SLOTS:
     void hugeArguments() { verifyFilterRow(); }
     void codePoints_data();
     void codePoints() { verifyFilterRow(); }
+    void longTexts_data();
+    void longTexts();
     void oddValues_data();
     void oddValues();
 };
@@ -224,6 +226,42 @@ void TestStringFilters::oddValues()
 {
     QFETCH(QString, filter);
     verifyFilterCopesWithOddValues(filter);
+}
+
+// Filters whose output outgrows their input, on texts long enough that work
+// growing with the square of the length would run for minutes, and cut where
+// work is done in slices.
+void TestStringFilters::longTexts_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("expected");
+    constexpr int many = 1000000;
+    const QString a4095(4095, QLatin1Char('a'));
+    const QString upperA4095(4095, QLatin1Char('A'));
+    QTest::newRow("upper of growing letters") << "upper" << QString(many, QChar(0xdf)) << QStringLiteral("SS").repeated(many);
+    QTest::newRow("lower of growing letters") << "lower" << QString(many, QChar(0x130))
+                                              << QStringLiteral("i\u0307").repeated(many);
+    QTest::newRow("upper keeps a pair on a slice edge") << "upper" << a4095 + QStringLiteral("\U00010428b")
+                                                        << upperA4095 + QStringLiteral("\U00010400B");
+    QTest::newRow("upper of growing letters across slices") << "upper" << a4095 + QString(3, QChar(0xdf))
+                                                            << upperA4095 + QStringLiteral("SSSSSS");
+    QTest::newRow("addslashes of backslashes") << "addslashes" << QString(many, QLatin1Char('\\'))
+                                               << QString(2 * many, QLatin1Char('\\'));
+    QTest::newRow("linebreaksbr of newlines") << "linebreaksbr" << QString(many, QLatin1Char('\n'))
+                                              << QStringLiteral("<br>").repeated(many);
+}
+
+void TestStringFilters::longTexts()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, input);
+    QFETCH(QString, expected);
+    const FilterRender render =
+        renderFilterTemplate(QStringLiteral("{{ x|%1 }}").arg(filter), {{QStringLiteral("x"), input}});
+    QCOMPARE(render.errorString, QString());
+    QCOMPARE(render.output.size(), expected.size());
+    QVERIFY(render.output == expected);
 }
 
 QTEST_GUILESS_MAIN(TestStringFilters)
