@@ -53,6 +53,11 @@ private:
     SourcePosition m_position;
 };
 
+/// @p text the way an error message quotes it: whole when short, else its
+/// first @p limit characters followed by "…", so that a huge name in a
+/// template cannot make a huge message.
+VORLIN_EXPORT QString quotedExcerpt(const QString &text, qsizetype limit = 60);
+
 } // namespace Vorlin
 
 #endif

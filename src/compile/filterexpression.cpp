@@ -55,7 +55,8 @@ FilterExpressionPrivate *FilterExpressionPrivate::compile(FilterExpression *fe, 
     auto d = std::make_unique<FilterExpressionPrivate>(fe);
     const auto remainderError = [&text](qsizetype from) {
         return Exception(ErrSyntax,
-                         QStringLiteral("Could not parse the remainder, %1 from %2").arg(text.mid(from), text));
+                         QStringLiteral("Could not parse the remainder, %1 from %2")
+                             .arg(quotedExcerpt(text.mid(from)), quotedExcerpt(text)));
     };
 
     qsizetype position = 0;
@@ -66,13 +67,13 @@ FilterExpressionPrivate *FilterExpressionPrivate::compile(FilterExpression *fe, 
         const QString token = match.captured();
         if (start != position)
             throw Exception(ErrSyntax, QStringLiteral("Could not parse some characters: \"%1\"")
-                                           .arg(text.mid(position, start - position)));
+                                           .arg(quotedExcerpt(text.mid(position, start - position))));
 
         if (token.startsWith(QLatin1Char('|'))) {
             const QString name = token.mid(1);
             // Without a parser no filter is known; scripts may build one so.
             if (!parser)
-                throw Exception(ErrUnknownFilter, QStringLiteral("Unknown filter: %1").arg(name));
+                throw Exception(ErrUnknownFilter, QStringLiteral("Unknown filter: %1").arg(quotedExcerpt(name)));
             d->m_filters.append({parser->getFilter(name), Variable()});
             d->m_filterNames.append(name);
         } else if (token.startsWith(QLatin1Char(':'))) {

@@ -23,6 +23,8 @@ namespace
 // parser asks next: from loading to taking them over, one parser at a time.
 QRecursiveMutex libraryMutex;
 
+constexpr qsizetype maxLibraryMessageLength = 400;
+
 // Counts one level of body parsing for as long as it lives.
 class DepthGuard
 {
@@ -119,7 +121,8 @@ void ParserPrivate::rethrowLocated(const Exception &caught, const Token &token) 
 {
     if (caught.message() == m_depthErrorMessage)
         throw caught;
-    throw Exception(caught.code(), locate(caught.message(), token.line),
+    // Tag libraries quote their arguments whole; a huge one is cut here.
+    throw Exception(caught.code(), locate(quotedExcerpt(caught.message(), maxLibraryMessageLength), token.line),
                     caught.position().isValid() ? caught.position() : positionOf(token));
 }
 
@@ -213,7 +216,7 @@ Node *ParserPrivate::nodeForBlockToken(const Token &token, const QString &tagNam
         rethrowLocated(e, token);
     }
     if (!node)
-        throw Exception(ErrEmptyBlockTag, locate(QStringLiteral("Failed to get node from %1").arg(tagName), token.line),
+        throw Exception(ErrEmptyBlockTag, locate(QStringLiteral("Failed to get node from %1").arg(quotedExcerpt(tagName)), token.line),
                         positionOf(token));
     return node;
 }
@@ -270,7 +273,7 @@ void Parser::skipPast(const QString &tag)
         if (token.tokenType == BlockToken && token.content == tag)
             return;
     }
-    throw Exception(ErrUnclosedBlockTag, QStringLiteral("No closing tag found for %1").arg(tag));
+    throw Exception(ErrUnclosedBlockTag, QStringLiteral("No closing tag found for %1").arg(quotedExcerpt(tag)));
 }
 
 bool Parser::hasNextToken() const
@@ -303,7 +306,7 @@ QSharedPointer<Filter> Parser::getFilter(const QString &name) const
     Q_D(const Parser);
     const QSharedPointer<Filter> filter = d->m_filters.value(name);
     if (!filter)
-        throw Exception(ErrUnknownFilter, QStringLiteral("Unknown filter: %1").arg(name));
+        throw Exception(ErrUnknownFilter, QStringLiteral("Unknown filter: %1").arg(quotedExcerpt(name)));
     return filter;
 }
 
@@ -322,12 +325,12 @@ void Parser::invalidBlockTag(const Token &token, const QString &command, const Q
         throw Exception(ErrInvalidBlockTag,
                         QStringLiteral("Invalid block tag on line %1: '%2', expected '%3'")
                             .arg(token.line)
-                            .arg(command, stopAt.join(QStringLiteral("', '"))),
+                            .arg(quotedExcerpt(command), stopAt.join(QStringLiteral("', '"))),
                         d->positionOf(token));
     throw Exception(ErrInvalidBlockTag,
                     QStringLiteral("Invalid block tag on line %1: '%2''. Did you forget to register or load this tag?")
                         .arg(token.line)
-                        .arg(command),
+                        .arg(quotedExcerpt(command)),
                     d->positionOf(token));
 }
 

@@ -41,7 +41,7 @@ VariablePrivate *VariablePrivate::parse(Variable *variable, const QString &var)
     }
 
     if (inner.endsWith(QLatin1Char('.')))
-        throw Exception(ErrSyntax, QStringLiteral("Variable may not end with a dot: %1").arg(inner));
+        throw Exception(ErrSyntax, QStringLiteral("Variable may not end with a dot: %1").arg(quotedExcerpt(inner)));
 
     d->m_literal = literalNumber(inner);
     if (d->m_literal.isValid())
@@ -54,7 +54,8 @@ VariablePrivate *VariablePrivate::parse(Variable *variable, const QString &var)
 
     if (inner.contains(QLatin1String("._")) || inner.startsWith(QLatin1Char('_')))
         throw Exception(ErrSyntax,
-                        QStringLiteral("Variables and attributes may not begin with underscores: %1").arg(inner));
+                        QStringLiteral("Variables and attributes may not begin with underscores: %1")
+                            .arg(quotedExcerpt(inner)));
 
     d->m_lookups = inner.split(QLatin1Char('.'));
     return d.release();

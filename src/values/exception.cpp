@@ -36,3 +36,12 @@ void Exception::setPosition(const SourcePosition &position)
 {
     m_position = position;
 }
+
+QString Vorlin::quotedExcerpt(const QString &text, qsizetype limit)
+{
+    if (text.size() <= limit)
+        return text;
+    // A surrogate pair is one character: cut before it or after it.
+    const qsizetype cut = text.at(limit - 1).isHighSurrogate() ? limit - 1 : limit;
+    return text.left(cut) + QChar(0x2026);
+}

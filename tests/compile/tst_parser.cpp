@@ -59,6 +59,8 @@ private Q_SLOTS:
     void nestingLimit();
     void laterLibraryWins_data();
     void laterLibraryWins();
+    void longTextInErrors_data();
+    void longTextInErrors();
 
 private:
     Parser *createParser(const QList<Token> &tokens);
@@ -445,6 +447,36 @@ void TestParser::laterLibraryWins()
     QCOMPARE(t->errorString(), QString());
     Context c;
     QCOMPARE(t->render(&c), expected);
+}
+
+void TestParser::longTextInErrors_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("start");
+    const QString huge(1000000, QLatin1Char('n'));
+    QTest::newRow("unknown tag") << QStringLiteral("{% %1 %}").arg(huge) << "Invalid block tag on line 0: 'nnn";
+    QTest::newRow("unknown filter") << QStringLiteral("{{ x|%1 }}").arg(huge) << "Unknown filter: nnn";
+    QTest::newRow("underscore") << QStringLiteral("{{ _%1 }}").arg(huge) << "Variables and attributes may not";
+    QTest::newRow("trailing dot") << QStringLiteral("{{ %1. }}").arg(huge) << "Variable may not end with a dot: nnn";
+    QTest::newRow("characters") << QStringLiteral("{{ x %1|upper }}").arg(huge) << "Could not parse some characters";
+    QTest::newRow("remainder") << QStringLiteral("{{ x|upper:a:%1 }}").arg(huge) << "Could not parse the remainder";
+    QTest::newRow("tag argument") << QStringLiteral("{% include 'a' %1 %}").arg(huge)
+                                  << "'include' tag: unknown option 'nnn";
+}
+
+// A huge name in a broken template must not make a huge message: the
+// message quotes the start of it, with the place it was found.
+void TestParser::longTextInErrors()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, start);
+    QLoggingCategory::setFilterRules(QStringLiteral("zeph.vorlin.warning=false"));
+    Engine engine;
+    const Template t = engine.newTemplate(text, QStringLiteral("long.html"));
+    QLoggingCategory::setFilterRules(QString());
+    QVERIFY2(t->errorString().startsWith(start), qPrintable(t->errorString().left(200)));
+    QVERIFY2(t->errorString().size() < 500, qPrintable(QString::number(t->errorString().size())));
+    QVERIFY(t->errorString().contains(QStringLiteral("nnn\u2026")));
 }
 
 QTEST_GUILESS_MAIN(TestParser)
