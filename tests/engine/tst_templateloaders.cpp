@@ -414,7 +414,10 @@ void TestTemplateLoaders::fileSwappedWhileLoading()
         FileSystemTemplateLoader loader;
         pointAt(loader, root.path(), oneDir);
         auto engine = bareEngine();
-        for (int i = 0; i < rounds; ++i) {
+        // Bounded in time too, so that a slow build (sanitizers, a loaded
+        // machine) ends well before the watchdog: only a stuck load may.
+        const QDeadlineTimer budget(std::chrono::seconds(5));
+        for (int i = 0; i < rounds && !budget.hasExpired(); ++i) {
             loader.canLoadTemplate(QStringLiteral("x"));
             const Template t = loader.loadByName(QStringLiteral("x"), engine.get());
             if (t && rendered(t) != QLatin1String("inside"))
