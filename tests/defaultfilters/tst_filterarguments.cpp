@@ -1,6 +1,9 @@
 #include "filterfixture.h"
 
+#include <vorlin/engine.h>
 #include <vorlin/exception.h>
+#include <vorlin/filter.h>
+#include <vorlin/taglibraryinterface.h>
 
 #include <QtCore/QObject>
 #include <QtTest/QTest>
@@ -17,12 +20,32 @@ private Q_SLOTS:
     void rules_data();
     void rules();
     void errorNamesTemplateAndLine();
+    void everyFilterHasARule();
 };
 
 namespace
 {
 
 enum Rule { Required, Optional, None };
+
+// The rule of every standard filter, as Django's filters take arguments.
+QList<std::pair<QString, Rule>> standardRules()
+{
+    QList<std::pair<QString, Rule>> rules;
+    const auto add = [&rules](Rule rule, const char *names) {
+        for (const QString &name : QString::fromLatin1(names).split(QLatin1Char(' ')))
+            rules.append({name, rule});
+    };
+    add(Required, "add center cut default default_if_none dictsort dictsortreversed divisibleby "
+                  "get_digit join length_is ljust rjust slice stringformat truncatechars "
+                  "truncatechars_html truncatewords truncatewords_html urlizetrunc wordwrap");
+    add(Optional, "date floatformat json_script money pluralize time timesince timeuntil urlencode yesno");
+    add(None, "addslashes capfirst escape escapejs filesizeformat first force_escape iriencode "
+              "last length linebreaks linebreaksbr linenumbers lower make_list phone2numeric "
+              "pprint random safe safeseq slugify striptags title unordered_list upper urlize "
+              "wordcount");
+    return rules;
+}
 
 } // namespace
 
@@ -32,19 +55,8 @@ void TestFilterArguments::rules_data()
 {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<Rule>("rule");
-
-    const auto add = [](Rule rule, const char *names) {
-        for (const QString &name : QString::fromLatin1(names).split(QLatin1Char(' ')))
-            QTest::newRow(qPrintable(name)) << name << rule;
-    };
-    add(Required, "add center cut default default_if_none dictsort dictsortreversed divisibleby "
-                  "get_digit join length_is ljust rjust slice stringformat truncatechars "
-                  "truncatechars_html truncatewords truncatewords_html urlizetrunc wordwrap");
-    add(Optional, "date floatformat json_script pluralize time timesince timeuntil urlencode yesno");
-    add(None, "addslashes capfirst escape escapejs filesizeformat first force_escape iriencode "
-              "last length linebreaks linebreaksbr linenumbers lower make_list phone2numeric "
-              "pprint random safe safeseq slugify striptags title unordered_list upper urlize "
-              "wordcount");
+    for (const auto &[name, rule] : standardRules())
+        QTest::newRow(qPrintable(name)) << name << rule;
 }
 
 void TestFilterArguments::rules()
@@ -71,6 +83,24 @@ void TestFilterArguments::errorNamesTemplateAndLine()
         renderFilterTemplate(QStringLiteral("a\n\n{{ n|add:1|upper:\"x\" }}"));
     QCOMPARE(result.errorString,
              QStringLiteral("Filter 'upper' takes no argument, line 2, filtertest"));
+}
+
+// The table covers every filter of the library, so a new filter cannot go
+// without a stated rule.
+void TestFilterArguments::everyFilterHasARule()
+{
+    Engine engine;
+    TagLibraryInterface *library = engine.loadLibrary(QStringLiteral("vorlin_defaultfilters"));
+    QVERIFY(library);
+    const QHash<QString, Filter *> filters = library->tagFilters();
+    QStringList provided = filters.keys();
+    qDeleteAll(filters);
+    QStringList tabled;
+    for (const auto &entry : standardRules())
+        tabled.append(entry.first);
+    provided.sort();
+    tabled.sort();
+    QCOMPARE(tabled, provided);
 }
 
 QTEST_GUILESS_MAIN(TestFilterArguments)
