@@ -108,3 +108,13 @@ bool ScriptableFilter::isSafe() const
     const QJSValue safe = m_filterObject.property(QStringLiteral("isSafe"));
     return safe.isBool() && safe.toBool();
 }
+
+Filter::ArgumentRule ScriptableFilter::argumentRule() const
+{
+    const QString rule = m_filterObject.property(QStringLiteral("argument")).toString();
+    if (rule == QLatin1String("required"))
+        return ArgumentRule::Required;
+    if (rule == QLatin1String("none"))
+        return ArgumentRule::None;
+    return ArgumentRule::Optional;
+}

@@ -8,7 +8,8 @@
 #include <QtQml/QJSValue>
 
 /// A filter defined in script: a function object with the properties
-/// "filterName" and, optionally, "isSafe".
+/// "filterName" and, optionally, "isSafe" and "argument" ("required" or
+/// "none"; anything else takes either form).
 class ScriptableFilter : public Vorlin::Filter
 {
 public:
@@ -23,6 +24,7 @@ public:
     QVariant apply(const QVariant &input, const QVariant &argument = {},
                    bool autoEscape = false) const override;
     bool isSafe() const override;
+    ArgumentRule argumentRule() const override;
 
 private:
     QJSValue toScriptInput(const QVariant &input) const;

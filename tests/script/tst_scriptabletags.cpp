@@ -88,6 +88,8 @@ private Q_SLOTS:
     void filterConversions();
     void filterSafety_data();
     void filterSafety();
+    void filterArgumentRule_data();
+    void filterArgumentRule();
 
     void redefinedNodeConstructor();
     void nodeTakesConstructorName();
@@ -509,6 +511,29 @@ void TestScriptableTags::filterSafety()
     const auto cleanup = qScopeGuard([&] { qDeleteAll(filters); });
     QVERIFY(filters.value(filter));
     QCOMPARE(filters.value(filter)->isSafe(), safe);
+}
+
+void TestScriptableTags::filterArgumentRule_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<int>("rule");
+
+    QTest::newRow("required") << QStringLiteral("needsargument") << int(Filter::ArgumentRule::Required);
+    QTest::newRow("none") << QStringLiteral("takesnone") << int(Filter::ArgumentRule::None);
+    QTest::newRow("undeclared takes either") << QStringLiteral("describe") << int(Filter::ArgumentRule::Optional);
+}
+
+void TestScriptableTags::filterArgumentRule()
+{
+    QFETCH(QString, filter);
+    QFETCH(int, rule);
+
+    TagLibraryInterface *host = pluginHost();
+    QVERIFY(host);
+    const QHash<QString, Filter *> filters = host->tagFilters(libraryPath(QStringLiteral("conversions")));
+    const auto cleanup = qScopeGuard([&] { qDeleteAll(filters); });
+    QVERIFY(filters.value(filter));
+    QCOMPARE(int(filters.value(filter)->argumentRule()), rule);
 }
 
 void TestScriptableTags::redefinedNodeConstructor()

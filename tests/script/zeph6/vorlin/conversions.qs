@@ -51,3 +51,17 @@ function notSafeFilter(input) {
 notSafeFilter.filterName = "stringsafe";
 notSafeFilter.isSafe = "true";
 Library.addFilter("notSafeFilter");
+
+function needsArgumentFilter(input, argument) {
+    return argument;
+}
+needsArgumentFilter.filterName = "needsargument";
+needsArgumentFilter.argument = "required";
+Library.addFilter("needsArgumentFilter");
+
+function takesNoneFilter(input) {
+    return input;
+}
+takesNoneFilter.filterName = "takesnone";
+takesNoneFilter.argument = "none";
+Library.addFilter("takesNoneFilter");
