@@ -27,6 +27,7 @@ const Files site{
     {u"t/notes.txt"_qs, "{{ who }} & co"},
     {u"t/sub/inner.html"_qs, "inner"},
     {u"t/bad.html"_qs, "first\nsecond <b>\n{{ x|nofilter }}\nfourth\n"},
+    {u"t/child-of-bad.html"_qs, "{% extends \"bad.html\" %}"},
     {u"t/includes-missing.html"_qs, "before {% include \"gone.html\" %}"},
     {u"t/broken-data.html"_qs, "{{ who }}"},
     {u"t/logo.png"_qs, "\x89PNG\r\n"},
@@ -242,16 +243,22 @@ void TestServe::responses_data()
     QTest::newRow("hidden file") << u"/.hidden.html"_qs << 404 << html << QStringList() << QStringList{u"hidden<"_qs};
     QTest::newRow("compile error")
         << u"/bad.html"_qs << 500 << html
-        << QStringList{u"Template error: bad.html"_qs, u"In <code>bad.html</code>, line 3:"_qs,
+        << QStringList{u"Template error: bad.html"_qs, u"In <code>bad.html</code>, line 3, column 1:"_qs,
                        u"Unknown filter: nofilter, line 2, bad.html"_qs,
                        u"<span class=\"failing\"><i>3 &gt; </i>{{ x|nofilter }}</span>"_qs,
                        u"<span><i>2   </i>second &lt;b&gt;</span>"_qs, u"<span><i>4   </i>fourth</span>"_qs, script}
         << QStringList{u"second <b>"_qs, u"<i>5"_qs};
+    QTest::newRow("compile error in the parent")
+        << u"/child-of-bad.html"_qs << 500 << html
+        << QStringList{u"Template error: child-of-bad.html"_qs, u"In <code>bad.html</code>, line 3, column 1:"_qs,
+                       u"<span class=\"failing\"><i>3 &gt; </i>{{ x|nofilter }}</span>"_qs}
+        << QStringList{u"extends"_qs};
     QTest::newRow("render error in an include")
         << u"/includes-missing.html"_qs << 500 << html
-        << QStringList{u"Render error: includes-missing.html"_qs, u"In <code>includes-missing.html</code>:"_qs,
-                       u"Template not found, gone.html, included from includes-missing.html"_qs}
-        << QStringList{u"before"_qs};
+        << QStringList{u"Render error: includes-missing.html"_qs, u"In <code>includes-missing.html</code>, line 1, column 8:"_qs,
+                       u"Template not found, gone.html, included from includes-missing.html"_qs,
+                       u"<span class=\"failing\"><i>1 &gt; </i>before {% include &quot;gone.html&quot; %}</span>"_qs}
+        << QStringList();
     QTest::newRow("malformed data file")
         << u"/broken-data.html"_qs << 500 << html
         << QStringList{u"Context error: broken-data.html"_qs, u"broken-data.html.json: malformed JSON at line 1"_qs}

@@ -93,9 +93,11 @@ QByteArray failurePage(const FailurePage &failure)
     QString body = QStringLiteral("<h1 class=\"failure\">%1: %2</h1>\n")
                        .arg(escaped(failure.title), escaped(failure.pageName));
     if (!failure.templateName.isEmpty()) {
-        body += failure.line >= 0 ? QStringLiteral("<p>In <code>%1</code>, line %2:</p>\n")
-                                        .arg(escaped(failure.templateName), QString::number(failure.line + 1))
-                                  : QStringLiteral("<p>In <code>%1</code>:</p>\n").arg(escaped(failure.templateName));
+        // Counted from 1 here, as editors count.
+        QString place = failure.line >= 0 ? QStringLiteral(", line %1").arg(failure.line + 1) : QString();
+        if (failure.line >= 0 && failure.column >= 0)
+            place += QStringLiteral(", column %1").arg(failure.column + 1);
+        body += QStringLiteral("<p>In <code>%1</code>%2:</p>\n").arg(escaped(failure.templateName), place);
     }
     body += QStringLiteral("<pre class=\"message\">%1</pre>\n").arg(escaped(failure.message));
     body += sourceExcerpt(failure.source, failure.line);

@@ -15,14 +15,15 @@ QByteArray listingPage(const QStringList &templateNames);
 QByteArray notFoundPage(const QString &name, const QStringList &directoriesSearched);
 
 /// A failed page: what failed, the message and, when the failing template's
-/// source is known, the lines around @p line (counted from 0) with that
-/// line marked.
+/// source is known, the lines around the failing one with that line marked.
+/// Lines and columns are counted from 0, -1 when unknown.
 struct FailurePage {
     QString title;
     QString pageName;
     QString message;
     QString templateName;
     int line = -1;
+    int column = -1;
     QString source;
 };
 QByteArray failurePage(const FailurePage &failure);

@@ -4,7 +4,6 @@
 #include "filestamp.h"
 #include "livereload.h"
 #include "previewpages.h"
-#include "errorsite.h"
 #include "templatenames.h"
 #include "usedtemplates.h"
 
@@ -129,7 +128,7 @@ HttpReply PreviewSite::templatePage(const QString &name, QStringList &dataFiles)
     if (error.isEmpty() && !m_options.dataDir.isEmpty())
         error = addValues(QDir(m_options.dataDir).filePath(name + QStringLiteral(".json")), true);
     if (!error.isEmpty())
-        return {500, htmlType, failurePage({QStringLiteral("Context error"), name, error, {}, -1, {}})};
+        return {500, htmlType, failurePage({QStringLiteral("Context error"), name, error, {}, -1, -1, {}})};
 
     const Template t = m_engine.engine().loadByName(name);
     // The engine's answer when every loader refused the name, as the file
@@ -137,12 +136,12 @@ HttpReply PreviewSite::templatePage(const QString &name, QStringList &dataFiles)
     if (t->errorString() == QStringLiteral("Template not found, %1").arg(name))
         return notFound(name);
     if (t->error())
-        return templateFailure(QStringLiteral("Template error"), name, t->errorString());
+        return templateFailure(QStringLiteral("Template error"), name, t);
     Context context(values);
     m_engine.setUp(context);
     const QString output = t->render(&context);
     if (t->error())
-        return templateFailure(QStringLiteral("Render error"), name, t->errorString());
+        return templateFailure(QStringLiteral("Render error"), name, t);
     return {200, contentTypeOf(name), output.toUtf8()};
 }
 
@@ -163,13 +162,13 @@ HttpReply PreviewSite::notFound(const QString &name) const
     return {404, htmlType, notFoundPage(name, searched)};
 }
 
-// Shows the lines around the place the message names, in the template it names.
-HttpReply PreviewSite::templateFailure(const QString &title, const QString &name, const QString &message) const
+// Shows the lines around the failing one, in the template that failed.
+HttpReply PreviewSite::templateFailure(const QString &title, const QString &name, const Template &t) const
 {
-    const ErrorSite site = errorSiteOf(message);
-    FailurePage page{title, name, message, site.templateName, site.line, {}};
-    QFile source(fileOf(site.templateName));
-    if (!site.templateName.isEmpty() && source.open(QIODevice::ReadOnly))
+    const SourcePosition position = t->errorPosition();
+    FailurePage page{title, name, t->errorString(), position.templateName, position.line, position.column, {}};
+    QFile source(fileOf(position.templateName));
+    if (!position.templateName.isEmpty() && source.open(QIODevice::ReadOnly))
         page.source = QString::fromUtf8(source.readAll());
     return {500, htmlType, failurePage(page)};
 }

@@ -3,6 +3,8 @@
 
 #include "contextfiles.h"
 
+#include <vorlin/template.h>
+
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>
 #include <QtCore/QSharedPointer>
@@ -52,7 +54,7 @@ private:
     HttpReply templatePage(const QString &name, QStringList &dataFiles);
     HttpReply media(const QString &name) const;
     HttpReply notFound(const QString &name) const;
-    HttpReply templateFailure(const QString &title, const QString &name, const QString &message) const;
+    HttpReply templateFailure(const QString &title, const QString &name, const Template &t) const;
     QString fileOf(const QString &name) const;
 
     const ToolEngine &m_engine;
