@@ -1,9 +1,18 @@
 #include "boundedtcpserver.h"
 
+#include <QtCore/QTimer>
 #include <QtNetwork/QTcpSocket>
 
 namespace Vorlin
 {
+
+namespace
+{
+
+// Longer than the heartbeat of an event stream, which counts as traffic.
+constexpr std::chrono::seconds idleTimeout{60};
+
+} // namespace
 
 BoundedTcpServer::BoundedTcpServer(int maxConnections, qint64 maxRequestBytes, QObject *parent)
     : QTcpServer(parent)
@@ -35,6 +44,13 @@ void BoundedTcpServer::incomingConnection(qintptr socketDescriptor)
     // Connected before the HTTP layer connects its own handler, so this one
     // sees new data first.
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { countBytes(socket); });
+    auto *idle = new QTimer(socket);
+    idle->setSingleShot(true);
+    idle->setInterval(idleTimeout);
+    connect(idle, &QTimer::timeout, socket, &QTcpSocket::disconnectFromHost);
+    connect(socket, &QTcpSocket::readyRead, idle, qOverload<>(&QTimer::start));
+    connect(socket, &QTcpSocket::bytesWritten, idle, qOverload<>(&QTimer::start));
+    idle->start();
     addPendingConnection(socket);
 }
 

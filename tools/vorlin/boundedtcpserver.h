@@ -10,9 +10,10 @@ namespace Vorlin
 {
 
 /// A TCP server that bounds what one client can make the HTTP layer hold:
-/// connections beyond the limit are answered 503 and closed, and a
-/// connection that sends more than the limit before its request was handled
-/// is answered 431 and closed.
+/// connections beyond the limit are answered 503 and closed, a connection
+/// that sends more than the limit before its request was handled is
+/// answered 431 and closed, and one on which nothing was sent either way for
+/// a minute is closed, so that idle clients cannot hold every place.
 class BoundedTcpServer : public QTcpServer
 {
     Q_OBJECT
