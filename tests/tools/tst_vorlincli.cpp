@@ -208,6 +208,17 @@ void TestVorlinCli::errors_data()
                                   << u"Unclosed tag in template t.html. Expected one of: (elif else endif)"_qs;
     QTest::newRow("missing template") << QStringList{u"render"_qs, u"--template-dir"_qs, u"."_qs, u"nope.html"_qs} << Files{} << 1
                                       << u"nope.html:1:1: error: Template not found, nope.html\n"_qs;
+    QTest::newRow("serve without directory") << QStringList{u"serve"_qs} << Files{} << 2
+                                             << u"vorlin: serve needs at least one --template-dir"_qs;
+    QTest::newRow("serve context from stdin")
+        << QStringList{u"serve"_qs, u"--template-dir"_qs, u"."_qs, u"--context"_qs, u"-"_qs} << Files{} << 2
+        << u"vorlin: serve reads --context again when it changes: give a file, not standard input"_qs;
+    QTest::newRow("serve on a host name")
+        << QStringList{u"serve"_qs, u"--template-dir"_qs, u"."_qs, u"--bind"_qs, u"example.org"_qs} << Files{} << 2
+        << u"vorlin: --bind expects an IP address or localhost, got 'example.org'"_qs;
+    QTest::newRow("serve on a port out of range")
+        << QStringList{u"serve"_qs, u"--template-dir"_qs, u"."_qs, u"--port"_qs, u"65536"_qs} << Files{} << 2
+        << u"vorlin: --port expects a number from 0 to 65535, got '65536'"_qs;
 }
 
 void TestVorlinCli::errors()

@@ -1,5 +1,6 @@
 #include "contextfiles.h"
 
+#include "commandline.h"
 #include "filestamp.h"
 #include "jsoncontext.h"
 
@@ -13,15 +14,16 @@ namespace
 
 ContextFiles::Values readJson(const QString &path, bool optional)
 {
-    QFile file(path);
-    if (!file.exists() && optional)
+    if (optional && !QFile::exists(path))
         return {};
-    if (!file.open(QIODevice::ReadOnly))
-        return {{}, QStringLiteral("cannot read context file %1: %2").arg(path, file.errorString())};
-    const JsonResult result = contextFromJson(file.readAll());
-    if (!result.error.isEmpty())
-        return {{}, QStringLiteral("%1: %2").arg(path, result.error)};
-    return {result.value.toHash(), {}};
+    try {
+        const JsonResult result = contextFromJson(readInput(path, QStringLiteral("context file")));
+        if (!result.error.isEmpty())
+            return {{}, QStringLiteral("%1: %2").arg(path, result.error)};
+        return {result.value.toHash(), {}};
+    } catch (const UsageError &error) {
+        return {{}, error.message};
+    }
 }
 
 } // namespace

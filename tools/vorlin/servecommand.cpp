@@ -66,9 +66,12 @@ int runServe(const QStringList &arguments)
         throw UsageError{QStringLiteral("serve takes no TEMPLATE; pages are chosen in the browser")};
     if (parser.values(QStringLiteral("template-dir")).isEmpty())
         throw UsageError{QStringLiteral("serve needs at least one --template-dir")};
-    const QHostAddress address(parser.value(bindOption));
+    if (parser.value(contextOption) == QLatin1String("-"))
+        throw UsageError{QStringLiteral("serve reads --context again when it changes: give a file, not standard input")};
+    const QString bind = parser.value(bindOption);
+    const QHostAddress address = bind == QLatin1String("localhost") ? QHostAddress(QHostAddress::LocalHost) : QHostAddress(bind);
     if (address.isNull())
-        throw UsageError{QStringLiteral("--bind expects an IP address, got '%1'").arg(parser.value(bindOption))};
+        throw UsageError{QStringLiteral("--bind expects an IP address or localhost, got '%1'").arg(bind)};
     const int port = numberOption(parser, portOption, 0, 65535);
     const std::chrono::milliseconds checkInterval(numberOption(parser, checkIntervalOption, 0, 60000));
     const int maxConnections = numberOption(parser, maxConnectionsOption, 1, 10000);
