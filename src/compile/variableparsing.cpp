@@ -15,6 +15,14 @@ namespace Vorlin
 
 QVariant VariablePrivate::literalNumber(const QString &text)
 {
+    // Most operands are names; no number the C locale reads starts with a
+    // letter, an underscore or a quote, and parsing is costly.
+    if (text.isEmpty())
+        return {};
+    const QChar first = text.front();
+    if (first.isLetter() || first == QLatin1Char('_') || first == QLatin1Char('"') || first == QLatin1Char('\''))
+        return {};
+
     const QLocale c = QLocale::c();
     bool ok = false;
     const int intValue = c.toInt(text, &ok);

@@ -52,8 +52,10 @@ QVariant lookupEnumerator(const QMetaObject *metaObject, const QString &property
 
 QVariant lookupObject(const QVariant &object, const QString &property)
 {
-    const QObject *target = object.typeId() == QMetaType::QObjectStar
-            ? object.value<QObject *>()
+    // A pointer to any QObject subclass is read in place, as Qt's own
+    // conversion does; other types convert.
+    const QObject *target = object.metaType().flags() & QMetaType::PointerToQObject
+            ? *static_cast<QObject *const *>(object.constData())
             : qvariant_cast<QObject *>(object);
     if (!target)
         return {};
@@ -107,11 +109,23 @@ QVariant iterableForm(const QVariant &object)
     return QVariant::fromValue(object.value<Container>());
 }
 
-QVariant lookupSequence(const QVariant &object, const QString &property)
+// An element of a container, as a QVariant: QVariantList holds them as such.
+QVariant elementValue(const QVariant &element)
 {
-    const QVariant sequence = iterableForm<QSequentialIterable, QVariantList>(object);
-    const QSequentialIterable iterable = sequence.value<QSequentialIterable>();
-    const qsizetype size = iterable.size();
+    return element;
+}
+
+template<typename T>
+QVariant elementValue(const T &element)
+{
+    return QVariant::fromValue(element);
+}
+
+// Works on the containers themselves and on Qt's generic views of them alike.
+template<typename Sequence>
+QVariant lookupInSequence(const Sequence &sequence, const QString &property)
+{
+    const qsizetype size = sequence.size();
 
     if (property == QLatin1String("size") || property == QLatin1String("count"))
         return static_cast<int>(size);
@@ -120,39 +134,88 @@ QVariant lookupSequence(const QVariant &object, const QString &property)
     const int index = property.toInt(&ok);
     if (!ok || index < 0 || index >= size)
         return {};
-    return iterable.at(index);
+    return elementValue(sequence.at(index));
 }
 
-QVariant lookupAssociative(const QVariant &object, const QString &property)
+QVariant lookupSequence(const QVariant &object, const QString &property)
 {
-    const QVariant container = iterableForm<QAssociativeIterable, QVariantHash>(object);
-    const QAssociativeIterable iterable = container.value<QAssociativeIterable>();
+    const QVariant sequence = iterableForm<QSequentialIterable, QVariantList>(object);
+    return lookupInSequence(sequence.value<QSequentialIterable>(), property);
+}
 
-    const auto found = iterable.find(QVariant(property));
-    if (found != iterable.end())
+auto findKey(const QAssociativeIterable &iterable, const QString &key)
+{
+    return iterable.find(QVariant(key));
+}
+
+template<typename Map>
+auto findKey(const Map &map, const QString &key)
+{
+    return map.constFind(key);
+}
+
+template<typename Associative>
+QVariant lookupInAssociative(const Associative &container, const QString &property)
+{
+    const auto found = findKey(container, property);
+    if (found != container.end())
         return found.value();
 
     if (property == QLatin1String("items")) {
         QVariantList items;
-        for (auto it = iterable.begin(); it != iterable.end(); ++it)
+        for (auto it = container.begin(); it != container.end(); ++it)
             items.append(QVariant(QVariantList{it.key(), it.value()}));
         return items;
     }
     if (property == QLatin1String("keys")) {
         QVariantList keys;
-        for (auto it = iterable.begin(); it != iterable.end(); ++it)
+        for (auto it = container.begin(); it != container.end(); ++it)
             keys.append(it.key());
         return keys;
     }
     if (property == QLatin1String("values")) {
         QVariantList values;
-        for (auto it = iterable.begin(); it != iterable.end(); ++it)
+        for (auto it = container.begin(); it != container.end(); ++it)
             values.append(it.value());
         return values;
     }
     if (property == QLatin1String("count") || property == QLatin1String("size"))
-        return static_cast<int>(iterable.size());
+        return static_cast<int>(container.size());
     return {};
+}
+
+QVariant lookupAssociative(const QVariant &object, const QString &property)
+{
+    const QVariant container = iterableForm<QAssociativeIterable, QVariantHash>(object);
+    return lookupInAssociative(container.value<QAssociativeIterable>(), property);
+}
+
+template<typename T>
+const T &held(const QVariant &object)
+{
+    return *static_cast<const T *>(object.constData());
+}
+
+// The common container types by their exact type, without Qt's generic
+// views and conversions, which take a global lock on every call.
+std::optional<QVariant> lookupKnownType(const QVariant &object, const QString &property)
+{
+    switch (object.typeId()) {
+    case QMetaType::QVariantHash:
+        return lookupInAssociative(held<QVariantHash>(object), property);
+    case QMetaType::QVariantMap:
+        return lookupInAssociative(held<QVariantMap>(object), property);
+    case QMetaType::QVariantList:
+        return lookupInSequence(held<QVariantList>(object), property);
+    case QMetaType::QStringList:
+        return lookupInSequence(held<QStringList>(object), property);
+    default:
+        break;
+    }
+    // Also every pointer to a QObject subclass.
+    if (object.metaType().flags() & QMetaType::PointerToQObject)
+        return lookupObject(object, property);
+    return std::nullopt;
 }
 
 bool isGadget(const QVariant &object)
@@ -181,6 +244,8 @@ std::optional<QVariant> lookupGadget(const QVariant &object, const QString &prop
 
 QVariant MetaType::lookup(const QVariant &object, const QString &property)
 {
+    if (auto result = lookupKnownType(object, property))
+        return *std::move(result);
     if (object.canConvert<QObject *>())
         return lookupObject(object, property);
     if (isSequence(object))
