@@ -35,6 +35,11 @@ public:
     OutputStream &operator<<(QTextStream *stream);
 
 private:
+    /// Writes the text into the target, escaped when asked, without a
+    /// temporary copy where the escaping rule is this class's own.
+    void write(const QString &text, bool escaped);
+    friend class Node;
+
     Q_DISABLE_COPY(OutputStream)
     QTextStream *m_stream;
 };

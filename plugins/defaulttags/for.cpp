@@ -32,6 +32,45 @@ bool isPlainName(const QString &name)
     return plain.match(name).hasMatch();
 }
 
+// The "forloop" value: one hash whose entries are rewritten every turn.
+class ForLoopCounters
+{
+public:
+    explicit ForLoopCounters(const QVariant &parentLoop)
+    {
+        m_loop.insert(QStringLiteral("parentloop"), parentLoop);
+        for (const QString &name : counterNames())
+            m_loop.insert(name, QVariant());
+    }
+
+    void moveTo(qsizetype i, qsizetype count)
+    {
+        const QVariant values[] = {int(i), int(i + 1), int(count - i), int(count - i - 1), i == 0, i == count - 1};
+        // Held elsewhere (a tag kept last turn's value), the hash is
+        // copied by the first write and the entries are found again.
+        if (!m_loop.isDetached() || !m_entries[0]) {
+            for (qsizetype n = 0; n < counterNames().size(); ++n)
+                m_entries[n] = &m_loop[counterNames().at(n)];
+        }
+        for (qsizetype n = 0; n < counterNames().size(); ++n)
+            *m_entries[n] = values[n];
+    }
+
+    const QVariantHash &value() const { return m_loop; }
+
+private:
+    static const QStringList &counterNames()
+    {
+        static const QStringList names = {QStringLiteral("counter0"), QStringLiteral("counter"),
+                                          QStringLiteral("revcounter"), QStringLiteral("revcounter0"),
+                                          QStringLiteral("first"), QStringLiteral("last")};
+        return names;
+    }
+
+    QVariantHash m_loop;
+    QVariant *m_entries[6] = {};
+};
+
 [[noreturn]] void throwFormatError(const QString &tagContent)
 {
     throw tagError(QStringLiteral("for"), QStringLiteral("should look like 'for x in y [reversed]': %1").arg(tagContent));
@@ -117,18 +156,15 @@ void ForNode::render(OutputStream *stream, Context *c) const
 
     const ContextScope scope(c);
     const QVariant parentLoop = c->lookup(forLoopName());
-    QVariantHash loop;
-    loop.insert(QStringLiteral("parentloop"), parentLoop.isValid() ? parentLoop : QVariantHash());
+    ForLoopCounters loop(parentLoop.isValid() ? parentLoop : QVariantHash());
 
     const qsizetype count = items.size();
     for (qsizetype i = 0; i < count; ++i) {
-        loop.insert(QStringLiteral("counter0"), int(i));
-        loop.insert(QStringLiteral("counter"), int(i + 1));
-        loop.insert(QStringLiteral("revcounter"), int(count - i));
-        loop.insert(QStringLiteral("revcounter0"), int(count - i - 1));
-        loop.insert(QStringLiteral("first"), i == 0);
-        loop.insert(QStringLiteral("last"), i == count - 1);
-        c->insert(forLoopName(), loop);
+        // The context lets go of the last turn's value first, so the
+        // counters are updated in place rather than copied.
+        c->insert(forLoopName(), QVariant());
+        loop.moveTo(i, count);
+        c->insert(forLoopName(), loop.value());
         bindLoopVariables(items.at(m_reversed ? count - 1 - i : i), c);
         m_loop.render(stream, c);
     }

@@ -93,26 +93,34 @@ QVariant settleMarks(const QVariant &result, const SafeString &input, const Filt
 
 } // namespace
 
-QVariant FilterExpression::resolve(OutputStream *stream, Context *c) const
+QVariant FilterExpressionPrivate::evaluate(OutputStream *stream, Context *c) const
 {
-    Q_D(const FilterExpression);
-    QVariant value = d->m_variable.resolve(c);
-    const QSharedPointer<AbstractLocalizer> localizer = d->m_filters.isEmpty() ? nullptr : c->localizer();
+    QVariant value = m_variable.resolve(c);
+    const QSharedPointer<AbstractLocalizer> localizer = m_filters.isEmpty() ? nullptr : c->localizer();
     const FilterStreamScope streamScope(stream);
-    for (const FilterWithArgument &entry : d->m_filters) {
+    for (const FilterWithArgument &entry : m_filters) {
         const QSharedPointer<Filter> &filter = entry.first;
         const QVariant arg = filterArgument(entry.second, c);
         const SafeString input = getSafeString(value);
         value = settleMarks(filter->applyLocalized(value, arg, c->autoEscape(), *localizer), input, *filter);
     }
+    return value;
+}
+
+QVariant FilterExpression::resolve(OutputStream *stream, Context *c) const
+{
+    Q_D(const FilterExpression);
+    const QVariant value = d->evaluate(stream, c);
     (*stream) << getSafeString(value).string();
     return value;
 }
 
 QVariant FilterExpression::resolve(Context *c) const
 {
+    Q_D(const FilterExpression);
+    // Filters may escape through the stream; nothing is written to it.
     OutputStream discard;
-    return resolve(&discard, c);
+    return d->evaluate(&discard, c);
 }
 
 QVariantList FilterExpression::toList(Context *c) const

@@ -22,6 +22,9 @@ public:
     }
 
     static FilterExpressionPrivate *compile(FilterExpression *fe, const QString &text, Parser *parser);
+
+    /// The value with every filter applied; filters see @p stream.
+    QVariant evaluate(OutputStream *stream, Context *c) const;
     // Refuses an argument a filter does not take and a missing one it needs.
     void checkArguments() const;
 

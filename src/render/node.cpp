@@ -60,6 +60,23 @@ void Node::setSourcePosition(int line, int column)
 
 void Node::streamValueInContext(OutputStream *stream, const QVariant &input, Context *c) const
 {
+    // Text and whole numbers, the usual values, are written as held.
+    switch (input.typeId()) {
+    case QMetaType::QString:
+        stream->write(*static_cast<const QString *>(input.constData()), c->autoEscape());
+        return;
+    case QMetaType::Int:
+        stream->write(QString::number(*static_cast<const int *>(input.constData())), false);
+        return;
+    default:
+        break;
+    }
+    if (input.metaType() == QMetaType::fromType<SafeString>()) {
+        const auto &held = *static_cast<const SafeString *>(input.constData());
+        stream->write(held.string(), held.needsEscape() || (c->autoEscape() && !held.isSafe()));
+        return;
+    }
+
     SafeString text;
     if (input.userType() == QMetaType::QVariantList) {
         text = toString(input.value<QVariantList>());

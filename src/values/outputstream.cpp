@@ -4,6 +4,8 @@
 
 #include <QtCore/QTextStream>
 
+#include <typeinfo>
+
 namespace Vorlin
 {
 
@@ -19,34 +21,114 @@ OutputStream::OutputStream(QTextStream *stream)
 
 OutputStream::~OutputStream() = default;
 
+namespace
+{
+
+// The characters that need an entity, as bits of one word: all lie below 64.
+constexpr quint64 specialCharacters = (quint64(1) << u'&') | (quint64(1) << u'<') | (quint64(1) << u'>')
+        | (quint64(1) << u'"') | (quint64(1) << u'\'');
+
+bool isSpecial(char16_t ch)
+{
+    return ch < 64 && (specialCharacters >> ch) & 1;
+}
+
+QLatin1StringView entityFor(char16_t ch)
+{
+    switch (ch) {
+    case u'&':
+        return QLatin1StringView("&amp;");
+    case u'<':
+        return QLatin1StringView("&lt;");
+    case u'>':
+        return QLatin1StringView("&gt;");
+    case u'"':
+        return QLatin1StringView("&quot;");
+    case u'\'':
+        return QLatin1StringView("&#39;");
+    default:
+        return {};
+    }
+}
+
+qsizetype firstSpecial(QStringView text, qsizetype from = 0)
+{
+    for (qsizetype i = from; i < text.size(); ++i) {
+        if (isSpecial(text[i].unicode()))
+            return i;
+    }
+    return text.size();
+}
+
+void append(QString &out, QStringView text)
+{
+    out.append(text);
+}
+
+void append(QString &out, QLatin1StringView text)
+{
+    out.append(text);
+}
+
+void append(QTextStream &out, QStringView text)
+{
+    out << text;
+}
+
+void append(QTextStream &out, QLatin1StringView text)
+{
+    out << text;
+}
+
+// Unchanged runs go to the sink whole, from the first special character on.
+template<typename Sink>
+void appendEscaped(Sink &out, QStringView text, qsizetype special)
+{
+    qsizetype runStart = 0;
+    while (special < text.size()) {
+        append(out, text.sliced(runStart, special - runStart));
+        append(out, entityFor(text[special].unicode()));
+        runStart = special + 1;
+        special = firstSpecial(text, runStart);
+    }
+    append(out, text.sliced(runStart));
+}
+
+} // namespace
+
 QString OutputStream::escape(const QString &input) const
 {
+    const qsizetype special = firstSpecial(input);
+    // Nothing to replace in text without spare room: the text itself, shared.
+    if (special == input.size() && input.capacity() == input.size())
+        return input;
     QString output;
     // Most text has few special characters: one allocation covers it.
-    output.reserve(qMax(qsizetype(0), qsizetype(input.size() * 1.1)));
-    for (const QChar ch : input) {
-        switch (ch.unicode()) {
-        case u'&':
-            output += QLatin1String("&amp;");
-            break;
-        case u'<':
-            output += QLatin1String("&lt;");
-            break;
-        case u'>':
-            output += QLatin1String("&gt;");
-            break;
-        case u'"':
-            output += QLatin1String("&quot;");
-            break;
-        case u'\'':
-            output += QLatin1String("&#39;");
-            break;
-        default:
-            output += ch;
-        }
-    }
+    output.reserve(input.size() + input.size() / 8 + 8);
+    appendEscaped(output, input, special);
     output.squeeze();
     return output;
+}
+
+void OutputStream::write(const QString &text, bool escaped)
+{
+    if (!m_stream)
+        return;
+    if (!escaped) {
+        *m_stream << text;
+        return;
+    }
+    // A derived stream escapes by its own rule; this one's goes straight
+    // into the target.
+    if (typeid(*this) != typeid(OutputStream)) {
+        *m_stream << escape(text);
+        return;
+    }
+    const qsizetype special = firstSpecial(text);
+    if (special == text.size())
+        *m_stream << text;
+    else
+        appendEscaped(*m_stream, text, special);
 }
 
 QString OutputStream::escape(const SafeString &input) const
@@ -75,12 +157,7 @@ OutputStream &OutputStream::operator<<(const QString &input)
 
 OutputStream &OutputStream::operator<<(const SafeString &input)
 {
-    if (!m_stream)
-        return *this;
-    if (input.needsEscape())
-        *m_stream << escape(static_cast<const QString &>(input.string()));
-    else
-        *m_stream << static_cast<const QString &>(input.string());
+    write(input.string(), input.needsEscape());
     return *this;
 }
 
