@@ -6,6 +6,7 @@
 
 #include <QtCore/QRegularExpression>
 
+#include <algorithm>
 #include <memory>
 
 namespace Vorlin
@@ -47,6 +48,17 @@ const QRegularExpression &tokenPattern()
     return pattern;
 }
 
+// Only characters of the pattern's variable path, which takes such text whole.
+bool isPlainOperand(QStringView text)
+{
+    const auto inPath = [](QChar ch) {
+        const char16_t u = ch.unicode();
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_'
+                || u == u'.';
+    };
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), inPath);
+}
+
 } // namespace
 
 FilterExpressionPrivate *FilterExpressionPrivate::compile(FilterExpression *fe, const QString &text, Parser *parser)
@@ -58,6 +70,12 @@ FilterExpressionPrivate *FilterExpressionPrivate::compile(FilterExpression *fe, 
                          QStringLiteral("Could not parse the remainder, %1 from %2")
                              .arg(quotedExcerpt(text.mid(from)), quotedExcerpt(text)));
     };
+
+    // A plain name or number, the usual case, is one token of the pattern.
+    if (isPlainOperand(text)) {
+        d->m_variable = Variable(text);
+        return d.release();
+    }
 
     qsizetype position = 0;
     QRegularExpressionMatchIterator it = tokenPattern().globalMatch(text);

@@ -3,9 +3,8 @@
 
 #include <QtCore/QChar>
 #include <QtCore/QList>
+#include <QtCore/QVarLengthArray>
 #include <QtCore/QtGlobal>
-
-#include <utility>
 
 namespace Vorlin
 {
@@ -161,11 +160,13 @@ private:
     /// target's initial descendants.
     void enter(StateType *domain, StateType *target)
     {
-        QList<StateType *> path;
+        // Entered outermost first; machines are shallow, so the path stays
+        // on the stack.
+        QVarLengthArray<StateType *, 8> path;
         for (StateType *state = target; state && state != domain; state = state->parent())
-            path.prepend(state);
-        for (StateType *state : std::as_const(path))
-            state->onEntry();
+            path.append(state);
+        for (qsizetype i = path.size() - 1; i >= 0; --i)
+            path[i]->onEntry();
         m_currentState = target;
         while (StateType *child = m_currentState->initialState()) {
             m_currentState = child;

@@ -33,19 +33,19 @@ bool isSpecial(char16_t ch)
     return ch < 64 && (specialCharacters >> ch) & 1;
 }
 
-QLatin1StringView entityFor(char16_t ch)
+QStringView entityFor(char16_t ch)
 {
     switch (ch) {
     case u'&':
-        return QLatin1StringView("&amp;");
+        return u"&amp;";
     case u'<':
-        return QLatin1StringView("&lt;");
+        return u"&lt;";
     case u'>':
-        return QLatin1StringView("&gt;");
+        return u"&gt;";
     case u'"':
-        return QLatin1StringView("&quot;");
+        return u"&quot;";
     case u'\'':
-        return QLatin1StringView("&#39;");
+        return u"&#39;";
     default:
         return {};
     }
@@ -60,22 +60,20 @@ qsizetype firstSpecial(QStringView text, qsizetype from = 0)
     return text.size();
 }
 
+// The string a text stream writes into, where appending to it directly is
+// what writing through the stream would do (no padding to a field width).
+QString *directTarget(QTextStream *stream)
+{
+    QString *target = stream->string();
+    return target && stream->fieldWidth() == 0 ? target : nullptr;
+}
+
 void append(QString &out, QStringView text)
 {
     out.append(text);
 }
 
-void append(QString &out, QLatin1StringView text)
-{
-    out.append(text);
-}
-
 void append(QTextStream &out, QStringView text)
-{
-    out << text;
-}
-
-void append(QTextStream &out, QLatin1StringView text)
 {
     out << text;
 }
@@ -115,7 +113,7 @@ void OutputStream::write(const QString &text, bool escaped)
     if (!m_stream)
         return;
     if (!escaped) {
-        *m_stream << text;
+        *this << text;
         return;
     }
     // A derived stream escapes by its own rule; this one's goes straight
@@ -125,8 +123,8 @@ void OutputStream::write(const QString &text, bool escaped)
         return;
     }
     const qsizetype special = firstSpecial(text);
-    if (special == text.size())
-        *m_stream << text;
+    if (QString *target = directTarget(m_stream))
+        appendEscaped(*target, text, special);
     else
         appendEscaped(*m_stream, text, special);
 }
@@ -150,7 +148,11 @@ QSharedPointer<OutputStream> OutputStream::clone(QTextStream *stream) const
 
 OutputStream &OutputStream::operator<<(const QString &input)
 {
-    if (m_stream)
+    if (!m_stream)
+        return *this;
+    if (QString *target = directTarget(m_stream))
+        target->append(input);
+    else
         *m_stream << input;
     return *this;
 }
