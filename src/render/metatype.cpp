@@ -7,6 +7,10 @@
 #include <QtCore/QObject>
 #include <QtCore/QSequentialIterable>
 
+#include <QtCore/QVarLengthArray>
+
+#include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace Vorlin
@@ -20,11 +24,85 @@ QVariant enumVariable(const QMetaEnum &enumerator, int value)
     return QVariant::fromValue(MetaEnumVariable(enumerator, value));
 }
 
+// The number an enumeration value stands for, read in place as Qt's own
+// conversion reads it (other types, flags among them, convert).
+int enumNumber(const QVariant &value)
+{
+    const QMetaType type = value.metaType();
+    if (!(type.flags() & QMetaType::IsEnumeration))
+        return value.toInt();
+    const void *data = value.constData();
+    const bool isUnsigned = type.flags() & QMetaType::IsUnsignedEnumeration;
+    qlonglong number = 0;
+    switch (type.sizeOf()) {
+    case 1:
+        number = isUnsigned ? qlonglong(*static_cast<const quint8 *>(data)) : *static_cast<const qint8 *>(data);
+        break;
+    case 2:
+        number = isUnsigned ? qlonglong(*static_cast<const quint16 *>(data)) : *static_cast<const qint16 *>(data);
+        break;
+    case 4:
+        number = isUnsigned ? qlonglong(*static_cast<const quint32 *>(data)) : *static_cast<const qint32 *>(data);
+        break;
+    case 8:
+        number = isUnsigned ? qlonglong(*static_cast<const quint64 *>(data)) : *static_cast<const qint64 *>(data);
+        break;
+    default:
+        return value.toInt();
+    }
+    return int(number);
+}
+
 QVariant propertyValue(const QMetaProperty &metaProperty, const QVariant &value)
 {
     if (metaProperty.isEnumType())
-        return enumVariable(metaProperty.enumerator(), value.toInt());
+        return enumVariable(metaProperty.enumerator(), enumNumber(value));
     return value;
+}
+
+// A property name as meta-objects spell names, a C string, built on the
+// stack; a name holding a NUL is none of them.
+class MetaName
+{
+public:
+    explicit MetaName(const QString &name)
+    {
+        const bool ascii = std::all_of(name.begin(), name.end(), [](QChar ch) { return ch.unicode() < 0x80; });
+        if (ascii) {
+            for (const QChar ch : name)
+                m_bytes.append(char(ch.unicode()));
+        } else {
+            const QByteArray utf8 = name.toUtf8();
+            m_bytes.append(utf8.constData(), utf8.size());
+        }
+        m_fits = !std::memchr(m_bytes.constData(), '\0', m_bytes.size());
+        m_bytes.append('\0');
+    }
+
+    /// Null when no meta-object name can match.
+    const char *cString() const { return m_fits ? m_bytes.constData() : nullptr; }
+
+private:
+    QVarLengthArray<char, 64> m_bytes;
+    bool m_fits = false;
+};
+
+// The first property of that name in index order, base classes first, as a
+// scan of all properties would find it; a class may redeclare a base's.
+int propertyIndex(const QMetaObject *metaObject, const char *name)
+{
+    int index = metaObject->indexOfProperty(name);
+    const QMetaObject *holder = metaObject;
+    while (index >= 0) {
+        while (holder && holder->propertyOffset() > index)
+            holder = holder->superClass();
+        holder = holder ? holder->superClass() : nullptr;
+        const int lower = holder ? holder->indexOfProperty(name) : -1;
+        if (lower < 0)
+            break;
+        index = lower;
+    }
+    return index;
 }
 
 // Meta-object names are C strings, so a name holding a NUL is none of them;
@@ -75,18 +153,18 @@ QVariant lookupObject(const QVariant &object, const QString &property)
     }
 
     const QMetaObject *metaObject = target->metaObject();
-    const QByteArray name = property.toUtf8();
-    for (int i = 0; i < metaObject->propertyCount(); ++i) {
-        const QMetaProperty metaProperty = metaObject->property(i);
-        if (name == metaProperty.name())
-            return propertyValue(metaProperty, metaProperty.read(target));
+    const MetaName name(property);
+    const int index = name.cString() ? propertyIndex(metaObject, name.cString()) : -1;
+    if (index >= 0) {
+        const QMetaProperty metaProperty = metaObject->property(index);
+        return propertyValue(metaProperty, metaProperty.read(target));
     }
 
     const QVariant enumerator = lookupEnumerator(metaObject, property);
     if (enumerator.isValid())
         return enumerator;
 
-    return fitsCString(name) ? target->property(name.constData()) : QVariant();
+    return name.cString() ? target->property(name.cString()) : QVariant();
 }
 
 // Qt also views text as a sequence of characters; for templates a string is
@@ -228,8 +306,8 @@ bool isGadget(const QVariant &object)
 std::optional<QVariant> lookupGadget(const QVariant &object, const QString &property)
 {
     const QMetaObject *metaObject = object.metaType().metaObject();
-    const QByteArray name = property.toUtf8();
-    const int index = fitsCString(name) ? metaObject->indexOfProperty(name.constData()) : -1;
+    const MetaName name(property);
+    const int index = name.cString() ? metaObject->indexOfProperty(name.cString()) : -1;
     if (index >= 0) {
         const QMetaProperty metaProperty = metaObject->property(index);
         return propertyValue(metaProperty, metaProperty.readOnGadget(object.constData()));

@@ -30,6 +30,18 @@ public:
     Colour colour() const { return Green; }
 };
 
+// Declares a property of its base's name again, and one of its own.
+class HotPalette : public Palette
+{
+    Q_OBJECT
+    Q_PROPERTY(QString label READ hotLabel CONSTANT)
+    Q_PROPERTY(int heat READ heat CONSTANT)
+public:
+    using Palette::Palette;
+    QString hotLabel() const { return u"hot"_s; }
+    int heat() const { return 9; }
+};
+
 // A second enumeration with a value equal to Palette::Green.
 class Traffic : public QObject
 {
@@ -102,6 +114,7 @@ private Q_SLOTS:
 
     void objectLookup_data();
     void objectLookup();
+    void redeclaredProperty();
     void objectChildren();
     void nullObject_data();
     void nullObject();
@@ -150,6 +163,7 @@ void TestMetaType::objectLookup_data()
         QTest::newRow(held + "dynamic property") << asQObject << u"shade"_s << QVariant(7);
         QTest::newRow(held + "names are case-sensitive") << asQObject << u"Count"_s << QVariant();
         QTest::newRow(held + "unknown name") << asQObject << u"missing"_s << QVariant();
+        QTest::newRow(held + "unknown non-ASCII name") << asQObject << u"c\u00f6unt"_s << QVariant();
         QTest::newRow(held + "empty name") << asQObject << QString() << QVariant();
         QTest::newRow(held + "enum property") << asQObject << u"colour"_s << enumValue("Colour", 1);
         QTest::newRow(held + "enumeration name") << asQObject << u"Colour"_s << enumValue("Colour", -1);
@@ -178,6 +192,15 @@ void TestMetaType::objectLookup()
     const QVariant result = MetaType::lookup(object, property);
     QCOMPARE(result.metaType(), expected.metaType());
     QCOMPARE(result, expected);
+}
+
+void TestMetaType::redeclaredProperty()
+{
+    // Properties are matched in index order, so the base class's wins.
+    HotPalette palette;
+    const QVariant object = QVariant::fromValue(&palette);
+    QCOMPARE(MetaType::lookup(object, u"label"_s), QVariant(u"warm"_s));
+    QCOMPARE(MetaType::lookup(object, u"heat"_s), QVariant(9));
 }
 
 void TestMetaType::objectChildren()
