@@ -20,6 +20,9 @@ CustomTypeRegistry &CustomTypeRegistry::instance()
 
 CustomTypeRegistry::CustomTypeRegistry()
 {
+    m_published.push_back(std::make_unique<const Operators>());
+    m_operators.store(m_published.back().get(), std::memory_order_release);
+
     const int safeStringId = qRegisterMetaType<SafeString>();
     // The short name is what hosts and scripts know the type by.
     const int enumVariableId = qRegisterMetaType<MetaEnumVariable>("MetaEnumVariable");
@@ -30,12 +33,16 @@ CustomTypeRegistry::CustomTypeRegistry()
 
 void CustomTypeRegistry::registerLookUpOperator(int id, LookUpOperator op)
 {
-    m_operators.insert(id, op);
+    const QMutexLocker locker(&m_registrationMutex);
+    auto next = std::make_unique<Operators>(operators());
+    next->insert(id, op);
+    m_operators.store(next.get(), std::memory_order_release);
+    m_published.push_back(std::move(next));
 }
 
 bool CustomTypeRegistry::lookupAlreadyRegistered(int id) const
 {
-    return m_operators.value(id, nullptr) != nullptr;
+    return operators().value(id, nullptr) != nullptr;
 }
 
 QVariant CustomTypeRegistry::lookup(const QVariant &object, const QString &property) const
@@ -44,8 +51,9 @@ QVariant CustomTypeRegistry::lookup(const QVariant &object, const QString &prope
     if (!type.isValid())
         return {};
 
-    const auto it = m_operators.constFind(type.id());
-    if (it == m_operators.constEnd()) {
+    const Operators &table = operators();
+    const auto it = table.constFind(type.id());
+    if (it == table.constEnd()) {
         qCWarning(lcCustomTypeRegistry) << "Don't know how to handle metatype" << type.name();
         return {};
     }

@@ -6,6 +6,10 @@
 #include <QtCore/QHash>
 #include <QtCore/QMutex>
 
+#include <atomic>
+#include <memory>
+#include <vector>
+
 namespace Vorlin
 {
 
@@ -26,10 +30,21 @@ public:
     void unlock() { m_mutex.unlock(); }
 
 private:
+    using Operators = QHash<int, LookUpOperator>;
+
     CustomTypeRegistry();
     Q_DISABLE_COPY(CustomTypeRegistry)
 
-    QHash<int, LookUpOperator> m_operators;
+    const Operators &operators() const { return *m_operators.load(std::memory_order_acquire); }
+
+    /// Registrations come at start-up, lookups on every rendering: readers
+    /// take the current table without a lock, and a registration publishes
+    /// a new table instead of changing the one readers may be using.
+    std::atomic<const Operators *> m_operators;
+    /// Every table published, kept for readers that still hold an old one.
+    std::vector<std::unique_ptr<const Operators>> m_published;
+    QMutex m_registrationMutex;
+    /// Serialises a host's own sequences of calls (MetaType::internalLock).
     QMutex m_mutex;
 };
 
