@@ -74,6 +74,33 @@ bool Variable::isTrue(Context *c) const
     return variantIsTrue(resolve(c));
 }
 
+namespace
+{
+
+// The value stored under a key of a hash or map, which is what property
+// lookup returns for it; null for other values and absent keys.
+template<typename Map>
+const QVariant *storedIn(const QVariant &container, const QString &key)
+{
+    const Map &map = *static_cast<const Map *>(container.constData());
+    const auto it = map.constFind(key);
+    return it == map.cend() ? nullptr : &it.value();
+}
+
+const QVariant *storedValue(const QVariant &container, const QString &key)
+{
+    switch (container.typeId()) {
+    case QMetaType::QVariantHash:
+        return storedIn<QVariantHash>(container, key);
+    case QMetaType::QVariantMap:
+        return storedIn<QVariantMap>(container, key);
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
 QVariant Variable::resolve(Context *c) const
 {
     Q_D(const Variable);
@@ -88,11 +115,23 @@ QVariant Variable::resolve(Context *c) const
         } else {
             value = c->lookup(d->m_lookups.first());
         }
+        // Along a path of hashes and maps the values are looked at where
+        // they are stored; only the last one is copied.
+        const QVariant *current = &value;
+        QVariant found;
         for (; segment < d->m_lookups.size(); ++segment) {
-            value = MetaType::lookup(value, d->m_lookups.at(segment));
-            if (!value.isValid())
+            const QString &key = d->m_lookups.at(segment);
+            if (const QVariant *stored = storedValue(*current, key)) {
+                current = stored;
+            } else {
+                found = MetaType::lookup(*current, key);
+                current = &found;
+            }
+            if (!current->isValid())
                 return {};
         }
+        // Copied out before the containers it may lie in go.
+        value = QVariant(*current);
     }
 
     if (d->m_localize) {
