@@ -78,15 +78,30 @@ QVariant filterArgument(const Variable &argument, Context *c)
     return arg;
 }
 
+// The marks of a filter's input; only a SafeString carries any, so other
+// values need no conversion to text to be judged.
+struct Marks {
+    bool safe = false;
+    bool needsEscape = false;
+};
+
+Marks marksOf(const QVariant &value)
+{
+    if (value.metaType() != QMetaType::fromType<SafeString>())
+        return {};
+    const auto &text = *static_cast<const SafeString *>(value.constData());
+    return {text.isSafe(), text.needsEscape()};
+}
+
 // The result's marks: a safe filter keeps safe input safe, and input marked
 // for escaping stays marked whatever the filter returned.
-QVariant settleMarks(const QVariant &result, const SafeString &input, const Filter &filter)
+QVariant settleMarks(const QVariant &result, Marks input, const Filter &filter)
 {
     if (!isSafeString(result))
         return result;
-    if (filter.isSafe() && input.isSafe())
+    if (filter.isSafe() && input.safe)
         return QVariant::fromValue(markSafe(getSafeString(result)));
-    if (input.needsEscape())
+    if (input.needsEscape)
         return QVariant::fromValue(markForEscaping(getSafeString(result)));
     return QVariant::fromValue(getSafeString(result));
 }
@@ -101,7 +116,7 @@ QVariant FilterExpressionPrivate::evaluate(OutputStream *stream, Context *c) con
     for (const FilterWithArgument &entry : m_filters) {
         const QSharedPointer<Filter> &filter = entry.first;
         const QVariant arg = filterArgument(entry.second, c);
-        const SafeString input = getSafeString(value);
+        const Marks input = marksOf(value);
         value = settleMarks(filter->applyLocalized(value, arg, c->autoEscape(), *localizer), input, *filter);
     }
     return value;
