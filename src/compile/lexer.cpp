@@ -3,6 +3,7 @@
 #include "lexerobject_p.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 namespace Vorlin
@@ -66,7 +67,16 @@ void addTrimmingTagEnd(Lexer *lexer, LexerState *state, LexerState *inText, Lexe
     addEndTransition<TokenFinalizerWithTrimming>(lexer, state, finished);
 }
 
-TextProcessingMachine *createMachine(Lexer *lexer, bool smartTrim)
+// A state whose only transitions are on a newline and on one other
+// character: every other character passes through it without effect.
+struct QuietState {
+    const LexerState *state;
+    char16_t stop;
+};
+
+using QuietStates = std::array<QuietState, 4>;
+
+TextProcessingMachine *createMachine(Lexer *lexer, bool smartTrim, QuietStates &quiet)
 {
     auto *machine = new TextProcessingMachine;
     auto *running = new LexerState(machine);
@@ -86,6 +96,8 @@ TextProcessingMachine *createMachine(Lexer *lexer, bool smartTrim)
     LexerState *afterTag = smartTrim
         ? new LexerState(running)
         : new LexerObject<LexerState, CharTransitionInterface, TokenFinalizer, NullLexerAction>(lexer, running);
+
+    quiet = {{{inText, u'{'}, {inBlockTag, u'%'}, {inComment, u'#'}, {inVariable, u'}'}}};
 
     LexerState *textState = smartTrim ? atLineStart : inText;
     running->setInitialState(textState);
@@ -146,11 +158,25 @@ Lexer::Lexer(const QString &templateString)
 
 QList<Token> Lexer::tokenize(TrimMode mode)
 {
-    const std::unique_ptr<TextProcessingMachine> machine(createMachine(this, mode == SmartTrim));
+    QuietStates quiet;
+    const std::unique_ptr<TextProcessingMachine> machine(createMachine(this, mode == SmartTrim, quiet));
     machine->start();
     reset();
-    for (; m_processedChars < m_templateString.size(); ++m_processedChars)
-        machine->processCharacter(m_templateString.at(m_processedChars));
+    const QChar *text = m_templateString.constData();
+    const int size = int(m_templateString.size());
+    for (; m_processedChars < size; ++m_processedChars) {
+        // Text and tag bodies are skipped up to the next character that
+        // can move the machine.
+        const auto found = std::find_if(quiet.cbegin(), quiet.cend(),
+                                        [&machine](const QuietState &q) { return q.state == machine->currentState(); });
+        if (found != quiet.cend()) {
+            while (m_processedChars < size && text[m_processedChars] != u'\n' && text[m_processedChars] != found->stop)
+                ++m_processedChars;
+            if (m_processedChars == size)
+                break;
+        }
+        machine->processCharacter(text[m_processedChars]);
+    }
     machine->finish();
     return m_tokenList;
 }

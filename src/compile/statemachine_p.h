@@ -106,6 +106,9 @@ public:
             enter(this, this->initialState());
     }
 
+    /// The leaf state the machine is in; null before start() and after finish().
+    const StateType *currentState() const { return m_currentState; }
+
     void processCharacter(QChar character)
     {
         for (StateType *state = m_currentState; state; state = state->parent()) {
