@@ -6,6 +6,8 @@
 #include <QtCore/QMetaProperty>
 #include <QtCore/QSequentialIterable>
 
+#include <algorithm>
+
 namespace Vorlin
 {
 
@@ -81,6 +83,23 @@ std::optional<QVariantList> sequenceElements(const QVariant &value)
 bool isMapping(const QVariant &value)
 {
     return value.isValid() && value.canConvert<QAssociativeIterable>();
+}
+
+QList<std::pair<QVariant, QVariant>> mappingEntries(const QVariant &value)
+{
+    QList<std::pair<QVariant, QVariant>> entries;
+    const QAssociativeIterable iterable = value.value<QAssociativeIterable>();
+    for (auto it = iterable.begin(); it != iterable.end(); ++it)
+        entries.append({it.key(), it.value()});
+    const QByteArray type(value.metaType().name());
+    const bool hashOrder = value.typeId() == QMetaType::QVariantHash || type.startsWith("QHash<")
+        || type.startsWith("QMultiHash<");
+    if (hashOrder) {
+        std::stable_sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) {
+            return getSafeString(a.first).string() < getSafeString(b.first).string();
+        });
+    }
+    return entries;
 }
 
 QVariantList unpackValues(const QVariant &value)

@@ -4,6 +4,7 @@
 #include <QtCore/QVariant>
 
 #include <optional>
+#include <utility>
 
 namespace Vorlin
 {
@@ -20,6 +21,11 @@ std::optional<QVariantList> sequenceElements(const QVariant &value);
 
 /// Whether the value is an associative container.
 bool isMapping(const QVariant &value);
+
+/// The entries (key, value) of an associative container in an order that is
+/// the same on every run: hashes, which have none of their own, by key;
+/// other maps in their own order.
+QList<std::pair<QVariant, QVariant>> mappingEntries(const QVariant &value);
 
 /// The values a loop unpacks an element into: a gadget's properties in
 /// declaration order, otherwise the element's loop items.

@@ -3,10 +3,8 @@
 
 #include <vorlin/valuehelpers.h>
 
-#include <QtCore/QAssociativeIterable>
 #include <QtCore/QDateTime>
 
-#include <algorithm>
 #include <cmath>
 
 namespace Vorlin
@@ -167,18 +165,12 @@ static void writeJson(QString &out, const QVariant &value, int depth)
         return;
     }
     if (isMapping(value)) {
-        QList<std::pair<QString, QVariant>> members;
-        const QAssociativeIterable iterable = value.value<QAssociativeIterable>();
-        for (auto it = iterable.begin(); it != iterable.end(); ++it)
-            members.append({textOf(it.key()), it.value()});
-        // Hashes have no order of their own; sorted keys keep output stable.
-        std::stable_sort(members.begin(), members.end(),
-                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        const QList<std::pair<QVariant, QVariant>> members = mappingEntries(value);
         out += QLatin1Char('{');
         for (qsizetype i = 0; i < members.size(); ++i) {
             if (i > 0)
                 out += QLatin1String(", ");
-            writeJsonString(out, members.at(i).first);
+            writeJsonString(out, textOf(members.at(i).first));
             out += QLatin1String(": ");
             writeJson(out, members.at(i).second, depth + 1);
         }

@@ -1,7 +1,5 @@
 #include "filterhelpers.h"
 
-#include <algorithm>
-
 #include <vorlin/filter.h>
 #include <vorlin/metatype.h>
 #include <vorlin/valuehelpers.h>

@@ -3,12 +3,10 @@
 
 #include <vorlin/valuehelpers.h>
 
-#include <QtCore/QAssociativeIterable>
 #include <QtCore/QDateTime>
 #include <QtCore/QMetaProperty>
 #include <QtCore/QObject>
 
-#include <algorithm>
 
 namespace Vorlin
 {
@@ -99,15 +97,8 @@ private:
         }
         if (isMapping(value)) {
             QList<std::pair<QString, QVariant>> parts;
-            const QAssociativeIterable iterable = value.value<QAssociativeIterable>();
-            for (auto it = iterable.begin(); it != iterable.end(); ++it)
-                parts.append({scalar(it.key()) + QStringLiteral(": "), it.value()});
-            // Hash order differs between runs; a dump must not. Other maps
-            // keep their own order.
-            if (hasHashOrder(value)) {
-                std::sort(parts.begin(), parts.end(),
-                          [](const auto &a, const auto &b) { return a.first < b.first; });
-            }
+            for (const auto &[key, element] : mappingEntries(value))
+                parts.append({scalar(key) + QStringLiteral(": "), element});
             return braced(QStringLiteral("{"), parts);
         }
         if (const std::optional<QVariantList> list = sequenceElements(value)) {
@@ -117,13 +108,6 @@ private:
             return container;
         }
         return {};
-    }
-
-    static bool hasHashOrder(const QVariant &value)
-    {
-        const QByteArray type(value.metaType().name());
-        return value.typeId() == QMetaType::QVariantHash || type.startsWith("QHash<")
-            || type.startsWith("QMultiHash<");
     }
 
     static const QObject *objectOf(const QVariant &value)

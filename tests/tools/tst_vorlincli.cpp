@@ -109,6 +109,11 @@ void TestVorlinCli::render_data()
                      "{% for k in d.a %}{{ k }}{% endfor %}{% for k in d.a.y.1 %}{{ k }}{% endfor %} {{ d.a.y.1.p }} {{ d|length }}"_qs},
                  {u"c.json"_qs, u"{\"d\": "_qs + ordered + u"}"_qs}}
         << QByteArray() << u"zama2 zama2 zama2 yxqp 4 4"_qs;
+    QTest::newRow("object key order in json_script and pprint")
+        << QStringList{u"render"_qs, t, u"--no-autoescape"_qs, u"--set"_qs, u"d={\"z\": 1, \"a\": {\"y\": 2, \"x\": 3}}"_qs}
+        << Files{{t, u"{{ d|json_script:'i' }} {{ d|pprint }}"_qs}} << QByteArray()
+        << u"<script id=\"i\" type=\"application/json\">{\"z\": 1, \"a\": {\"y\": 2, \"x\": 3}}</script> "
+           "{\"z\": 1, \"a\": {\"y\": 2, \"x\": 3}}"_qs;
     QTest::newRow("a key written twice keeps its place, takes the last value")
         << QStringList{u"render"_qs, t, u"--set"_qs, u"d={\"z\": 1, \"a\": 2, \"z\": 3}"_qs}
         << Files{{t, u"{% for k, v in d.items %}{{ k }}={{ v }};{% endfor %}"_qs}}
