@@ -10,6 +10,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTextStream>
+#include <QtCore/QTranslator>
 
 #include <algorithm>
 #include <cstdio>
@@ -27,6 +28,7 @@ const QString smartTrimOption = QStringLiteral("smart-trim");
 const QString pluginPathOption = QStringLiteral("plugin-path");
 const QString libraryOption = QStringLiteral("library");
 const QString localeOption = QStringLiteral("locale");
+const QString catalogOption = QStringLiteral("catalog");
 
 void addSharedOptions(QCommandLineParser &parser)
 {
@@ -43,6 +45,9 @@ void addSharedOptions(QCommandLineParser &parser)
          QStringLiteral("name")},
         {localeOption, QStringLiteral("Format and translate for the locale <name>, e.g. de_DE."),
          QStringLiteral("name")},
+        {catalogOption, QStringLiteral("Translate with the compiled translation file <file> (.qm; repeatable, "
+                                       "the last one first; needs --locale)."),
+         QStringLiteral("file")},
     });
 }
 
@@ -110,7 +115,17 @@ ToolEngine::ToolEngine(const QCommandLineParser &parser, const LoaderWrapper &wr
         const QLocale locale(localeName);
         if (locale == QLocale::c() && localeName != QLatin1String("C"))
             throw UsageError{QStringLiteral("unknown locale '%1'").arg(localeName)};
-        m_localizer = QSharedPointer<AbstractLocalizer>(new QtLocalizer(locale));
+        auto localizer = QSharedPointer<QtLocalizer>::create(locale);
+        for (const QString &catalog : parser.values(catalogOption)) {
+            auto translator = std::make_unique<QTranslator>();
+            if (!translator->load(catalog))
+                throw UsageError{QStringLiteral("cannot load translation file '%1'").arg(catalog)};
+            localizer->installTranslator(translator.get(), locale.name());
+            m_translators.push_back(std::move(translator));
+        }
+        m_localizer = localizer;
+    } else if (parser.isSet(catalogOption)) {
+        throw UsageError{QStringLiteral("--catalog needs --locale")};
     }
     m_loader = QSharedPointer<FileSystemTemplateLoader>::create(m_localizer);
     // A template given as a file path is taken from its own directory.

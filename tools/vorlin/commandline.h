@@ -9,6 +9,10 @@
 #include <QtCore/QCommandLineParser>
 #include <QtCore/QSharedPointer>
 #include <QtCore/QStringList>
+#include <QtCore/QTranslator>
+
+#include <memory>
+#include <vector>
 
 #include <functional>
 
@@ -73,6 +77,8 @@ public:
     QString theme() const { return m_theme; }
 
 private:
+    // Installed into the localizer, which does not own them.
+    std::vector<std::unique_ptr<QTranslator>> m_translators;
     Engine m_engine;
     QSharedPointer<FileSystemTemplateLoader> m_loader;
     // Null unless --locale was given.

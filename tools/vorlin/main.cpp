@@ -1,5 +1,6 @@
 #include "checkcommand.h"
 #include "commandline.h"
+#include "messagescommand.h"
 #include "output.h"
 #include "rendercommand.h"
 #include "servecommand.h"
@@ -21,6 +22,7 @@ const char usage[] =
     "Commands:\n"
     "  render   Render a template against a JSON context\n"
     "  check    Compile templates and report the ones that fail\n"
+    "  messages Extract the translatable messages of templates into a .ts file\n"
     "  serve    Serve the templates as pages in the browser, with live reload\n"
     "\n"
     "Run 'vorlin <command> --help' for the options of a command.\n"
@@ -38,6 +40,8 @@ int runCommand(const QString &command, const QStringList &commandArguments)
         return runRender(commandArguments);
     if (command == QLatin1String("check"))
         return runCheck(commandArguments);
+    if (command == QLatin1String("messages"))
+        return runMessages(commandArguments);
     if (command == QLatin1String("serve"))
         return runServe(commandArguments);
     if (command == QLatin1String("--version") || command == QLatin1String("-v")) {

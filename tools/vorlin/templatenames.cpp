@@ -1,6 +1,7 @@
 #include "templatenames.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QDirIterator>
 
 namespace Vorlin
@@ -25,6 +26,16 @@ QStringList allTemplateNames(const QStringList &templateDirs, const QString &the
         names += found;
     }
     return names;
+}
+
+QString templateFilePath(const QStringList &templateDirs, const QString &theme, const QString &name)
+{
+    for (const QString &dir : templateDirs) {
+        const QString path = (theme.isEmpty() ? dir : dir + QLatin1Char('/') + theme) + QLatin1Char('/') + name;
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return {};
 }
 
 } // namespace Vorlin

@@ -10,6 +10,9 @@ namespace Vorlin
 /// the theme), named relative to its directory; the first directory wins.
 QStringList allTemplateNames(const QStringList &templateDirs, const QString &theme);
 
+/// The file of the template @p name: the first directory that has it wins.
+QString templateFilePath(const QStringList &templateDirs, const QString &theme, const QString &name);
+
 } // namespace Vorlin
 
 #endif
