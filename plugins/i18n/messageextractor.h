@@ -19,7 +19,7 @@ struct ExtractedMessage {
 /// texts of translate tags (noop ones included), the bodies of
 /// blocktranslate tags in their message form, and _("…") literals. Texts
 /// given by variables, and comment and verbatim blocks, are left out. A
-/// malformed translation tag throws its syntax error, with the line.
+/// malformed translation tag throws its syntax error, placed at the tag.
 QList<ExtractedMessage> extractMessages(const QString &templateText);
 
 } // namespace Vorlin

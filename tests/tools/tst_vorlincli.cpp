@@ -1,9 +1,16 @@
 #include <vorlin/version.h>
 
+#include <vorlin/context.h>
+#include <vorlin/engine.h>
+#include <vorlin/qtlocalizer.h>
+#include <vorlin/templateloader.h>
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTranslator>
+#include <QtCore/QXmlStreamReader>
 #include <QtTest/QTest>
 
 #include <csignal>
@@ -35,6 +42,10 @@ private Q_SLOTS:
     void check();
     void versionAndHelp_data();
     void versionAndHelp();
+    void messages_data();
+    void messages();
+    void messagesKeepTranslations();
+    void translationRoundTrip();
 
 private:
     struct Result {
@@ -224,6 +235,22 @@ void TestVorlinCli::errors_data()
     QTest::newRow("serve on a port out of range")
         << QStringList{u"serve"_qs, u"--template-dir"_qs, u"."_qs, u"--port"_qs, u"65536"_qs} << Files{} << 2
         << u"vorlin: --port expects a number from 0 to 65535, got '65536'"_qs;
+    QTest::newRow("catalog without locale") << QStringList{u"render"_qs, u"--catalog"_qs, u"de.qm"_qs, t} << plain << 2
+                                            << u"vorlin: --catalog needs --locale"_qs;
+    QTest::newRow("missing catalog") << QStringList{u"render"_qs, u"--locale"_qs, u"de_DE"_qs, u"--catalog"_qs, u"de.qm"_qs, t}
+                                     << plain << 2 << u"vorlin: cannot load translation file 'de.qm'"_qs;
+    QTest::newRow("messages without output") << QStringList{u"messages"_qs, u"--template-dir"_qs, u"."_qs} << plain << 2
+                                             << u"vorlin: messages needs -o FILE.ts"_qs;
+    QTest::newRow("messages without template dir") << QStringList{u"messages"_qs, u"-o"_qs, u"x.ts"_qs} << plain << 2
+                                                   << u"vorlin: messages needs at least one --template-dir"_qs;
+    QTest::newRow("messages of a broken tag")
+        << QStringList{u"messages"_qs, u"--template-dir"_qs, u"."_qs, u"-o"_qs, u"x.ts"_qs}
+        << Files{{t, u"{% load i18n %}\n{% blocktranslate %}{% if x %}{% endblocktranslate %}"_qs}} << 1
+        << u"t.html:2:1: error: 'blocktranslate' doesn't allow other block tags (seen 'if x') inside it\n"_qs;
+    QTest::newRow("messages into a file that is not a catalog")
+        << QStringList{u"messages"_qs, u"--template-dir"_qs, u"t"_qs, u"-o"_qs, u"x.ts"_qs}
+        << Files{{u"t/a.html"_qs, u"{{ _('a') }}"_qs}, {u"x.ts"_qs, u"<html/>"_qs}} << 2
+        << u"vorlin: x.ts: not a translation file"_qs;
 }
 
 void TestVorlinCli::errors()
@@ -390,6 +417,203 @@ void TestVorlinCli::versionAndHelp()
     const Result result = run(arguments);
     QVERIFY2(result.out.contains(expected), qPrintable(result.out));
     QCOMPARE(result.exitCode, 0);
+}
+
+namespace
+{
+
+// One line per message of a catalog's template context, "line source" and
+// what else it holds: locations, [comment], {plural note}, numerus, and the
+// translation's type and text.
+QStringList catalogSummary(const QByteArray &catalog)
+{
+    QStringList lines;
+    QXmlStreamReader xml(catalog);
+    QString line;
+    QString translation;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement() && xml.name() == QLatin1String("message")) {
+            lines.append(line + translation);
+            line.clear();
+            translation.clear();
+        }
+        if (!xml.isStartElement())
+            continue;
+        const QStringView name = xml.name();
+        if (name == QLatin1String("message") && xml.attributes().value(u"numerus"_qs) == QLatin1String("yes")) {
+            line += u"numerus "_qs;
+        } else if (name == QLatin1String("location")) {
+            line += xml.attributes().value(u"filename"_qs).toString() + QLatin1Char(':')
+                + xml.attributes().value(u"line"_qs).toString() + QLatin1Char(' ');
+        } else if (name == QLatin1String("source")) {
+            line += xml.readElementText();
+        } else if (name == QLatin1String("comment")) {
+            line += u" ["_qs + xml.readElementText() + QLatin1Char(']');
+        } else if (name == QLatin1String("extracomment")) {
+            line += u" {"_qs + xml.readElementText() + QLatin1Char('}');
+        } else if (name == QLatin1String("translation")) {
+            translation = u" = "_qs + xml.attributes().value(u"type"_qs).toString();
+        } else if (name == QLatin1String("numerusform")) {
+            translation += QLatin1Char('/') + xml.readElementText();
+        } else if (name == QLatin1String("name") && xml.readElementText() != QLatin1String("VL_FILENAME")) {
+            lines.append(u"context"_qs);
+        }
+    }
+    return lines;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+void TestVorlinCli::messages_data()
+{
+    QTest::addColumn<Files>("files");
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("translate")
+        << Files{{u"t/a.html"_qs, u"{% load i18n %}{% translate \"Welcome\" %}\n{% trans 'May' context \"month\" %}\n"
+                                  "{% translate 'Later' noop as later %}{% translate 'Hi'|upper %}\n"
+                                  "{% translate variable %}{% translate 'Skipped' context variable %}"_qs}}
+        << QStringList()
+        << QStringList{u"a.html:1 Welcome = unfinished"_qs, u"a.html:2 May [month] = unfinished"_qs,
+                       u"a.html:3 Later = unfinished"_qs, u"a.html:3 Hi = unfinished"_qs};
+    QTest::newRow("blocktranslate")
+        << Files{{u"t/a.html"_qs, u"{% load i18n %}\n{% blocktranslate with n=user.name %}Hi {{ n }}, 100%{% endblocktranslate %}\n"
+                                  "{% blocktrans count c=items|length context 'cart' %}One {{ kind }}{% plural %}{{ c }} {{ kind }}s"
+                                  "{% endblocktrans %}\n{% blocktranslate trimmed %}\n  a\n  b\n{% endblocktranslate %}"_qs}}
+        << QStringList()
+        << QStringList{u"a.html:2 Hi %1, 100%% = unfinished"_qs,
+                       u"numerus a.html:3 One %1 [cart] {Plural: %n %1s} = unfinished//"_qs,
+                       u"a.html:4 a b = unfinished"_qs};
+    QTest::newRow("marked literals")
+        << Files{{u"t/a.html"_qs, u"{{ _(\"Shop\") }}{% if x == _('Cart') %}{% endif %}{{ x|default:_(\"None\") }}{{ _(name) }}"_qs}}
+        << QStringList()
+        << QStringList{u"a.html:1 Shop = unfinished"_qs, u"a.html:1 Cart = unfinished"_qs, u"a.html:1 None = unfinished"_qs};
+    QTest::newRow("comment and verbatim are left out")
+        << Files{{u"t/a.html"_qs, u"{% comment %}{{ _('No') }}{% endcomment %}{% verbatim v %}{{ _('No') }}{% endverbatim v %}"
+                                  "{# {{ _('No') }} #}{{ _('Yes') }}"_qs}}
+        << QStringList() << QStringList{u"a.html:1 Yes = unfinished"_qs};
+    QTest::newRow("one message, all its places, in template order")
+        << Files{{u"t/b.html"_qs, u"\n{{ _('Both') }}"_qs}, {u"t/a/c.html"_qs, u"{{ _('Both') }}{{ _('Only c') }}"_qs}}
+        << QStringList()
+        << QStringList{u"a/c.html:1 b.html:2 Both = unfinished"_qs, u"a/c.html:1 Only c = unfinished"_qs};
+    QTest::newRow("named templates in a theme")
+        << Files{{u"t/dark/a.html"_qs, u"{{ _('A') }}"_qs}, {u"t/dark/b.html"_qs, u"{{ _('B') }}"_qs},
+                 {u"t/a.html"_qs, u"{{ _('Outside') }}"_qs}}
+        << QStringList{u"--theme"_qs, u"dark"_qs, u"b.html"_qs} << QStringList{u"b.html:1 B = unfinished"_qs};
+}
+
+void TestVorlinCli::messages()
+{
+    QFETCH(Files, files);
+    QFETCH(QStringList, extra);
+    QFETCH(QStringList, expected);
+
+    const Result result =
+        run(QStringList{u"messages"_qs, u"--template-dir"_qs, u"t"_qs, u"-o"_qs, u"out.ts"_qs} + extra, files);
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(catalogSummary(readFile(m_dir->filePath(u"out.ts"_qs))), expected);
+}
+
+// Extracting into a catalog that translators have worked on keeps their
+// work: translations of messages still found, messages no longer found
+// (marked vanished), other contexts, and the language.
+void TestVorlinCli::messagesKeepTranslations()
+{
+    const QString catalog = uR"(<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context><name>Dialog</name>
+<message><source>OK</source><translation>Gut</translation></message>
+</context>
+<context><name>VL_FILENAME</name>
+<message><location filename="old.html" line="9"/><source>Kept</source><translation>Behalten</translation></message>
+<message numerus="yes"><source>One file</source><extracomment>Plural: %n files</extracomment>
+<translation><numerusform>Eine Datei</numerusform><numerusform>%n Dateien</numerusform></translation></message>
+<message><source>Gone</source><translation>Weg</translation></message>
+<message><source>Never translated</source><translation type="unfinished"></translation></message>
+</context>
+</TS>
+)"_qs;
+    const Files files{{u"t/a.html"_qs, u"{% load i18n %}{{ _('New') }}{% translate 'Kept' %}\n"
+                                       "{% blocktranslate count n=x %}One file{% plural %}{{ n }} files{% endblocktranslate %}"_qs},
+                      {u"de.ts"_qs, catalog}};
+    const Result result = run({u"messages"_qs, u"--template-dir"_qs, u"t"_qs, u"-o"_qs, u"de.ts"_qs}, files);
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.out, u"3 messages from 1 templates written to de.ts\n"_qs);
+    const QByteArray merged = readFile(m_dir->filePath(u"de.ts"_qs));
+    QVERIFY(merged.contains("language=\"de_DE\""));
+    QCOMPARE(catalogSummary(merged),
+             (QStringList{u"context"_qs, u"OK = "_qs, u"a.html:1 New = unfinished"_qs, u"a.html:1 Kept = "_qs,
+                          u"numerus a.html:2 One file {Plural: %n files} = /Eine Datei/%n Dateien"_qs,
+                          u"Gone = vanished"_qs}));
+    QVERIFY(merged.contains("<translation>Behalten</translation>"));
+    QVERIFY(merged.contains("<translation type=\"vanished\">Weg</translation>"));
+}
+
+// Extract, translate, compile with lrelease, render in German: through the
+// tool and through the library.
+void TestVorlinCli::translationRoundTrip()
+{
+    const Files files{{u"t/page.html"_qs,
+                       u"{% load i18n %}{% translate 'Welcome' %}, {% blocktranslate count n=items|length with who=user %}"
+                       "{{ who }} has one item{% plural %}{{ who }} has {{ n }} items{% endblocktranslate %}"_qs}};
+    Result result = run({u"messages"_qs, u"--template-dir"_qs, u"t"_qs, u"-o"_qs, u"de.ts"_qs, u"--language"_qs, u"de_DE"_qs},
+                        files);
+    QCOMPARE(result.exitCode, 0);
+
+    // The translator's part.
+    QByteArray catalog = readFile(m_dir->filePath(u"de.ts"_qs));
+    catalog.replace("<source>Welcome</source>\n            <translation type=\"unfinished\"></translation>",
+                    "<source>Welcome</source>\n            <translation>Willkommen</translation>");
+    catalog.replace("<translation type=\"unfinished\">\n                <numerusform></numerusform>\n"
+                    "                <numerusform></numerusform>",
+                    "<translation>\n                <numerusform>%1 hat einen Artikel</numerusform>\n"
+                    "                <numerusform>%1 hat %n Artikel</numerusform>");
+    QCOMPARE(catalogSummary(catalog),
+             (QStringList{u"page.html:1 Welcome = "_qs,
+                          u"numerus page.html:1 %1 has one item {Plural: %1 has %n items} = /%1 hat einen Artikel/%1 hat %n Artikel"_qs}));
+    QFile ts(m_dir->filePath(u"de.ts"_qs));
+    QVERIFY(ts.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ts.write(catalog);
+    ts.close();
+
+    // run() starts from a fresh directory, so the compiled catalog is kept aside.
+    QTemporaryDir kept;
+    const QString qm = kept.filePath(u"de.qm"_qs);
+    QProcess lrelease;
+    lrelease.start(QStringLiteral(VORLIN_LRELEASE), {u"-silent"_qs, m_dir->filePath(u"de.ts"_qs), u"-qm"_qs, qm});
+    QVERIFY(lrelease.waitForFinished(30000));
+    QCOMPARE(lrelease.exitCode(), 0);
+
+    const QString page = files.value(u"t/page.html"_qs);
+    const auto renderWithTool = [&](const QString &items) {
+        return run({u"render"_qs, u"--template-dir"_qs, u"t"_qs, u"--locale"_qs, u"de_DE"_qs, u"--catalog"_qs, qm,
+                    u"page.html"_qs, u"--set"_qs, u"items="_qs + items, u"--set"_qs, u"user=\"<Ann>\""_qs},
+                   {{u"t/page.html"_qs, page}});
+    };
+    result = renderWithTool(u"[1]"_qs);
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.out, u"Willkommen, &lt;Ann&gt; hat einen Artikel"_qs);
+    QCOMPARE(renderWithTool(u"[1, 2, 3]"_qs).out, u"Willkommen, &lt;Ann&gt; hat 3 Artikel"_qs);
+
+    QTranslator translator;
+    QVERIFY(translator.load(qm));
+    auto localizer = QSharedPointer<Vorlin::QtLocalizer>::create(QLocale(u"de_DE"_qs));
+    localizer->installTranslator(&translator, u"de_DE"_qs);
+    Vorlin::Engine engine;
+    const Vorlin::Template t = engine.newTemplate(page, u"page.html"_qs);
+    Vorlin::Context c({{u"items"_qs, QVariantList{1, 2}}, {u"user"_qs, u"Ann"_qs}});
+    c.setLocalizer(localizer);
+    QCOMPARE(t->render(&c), u"Willkommen, Ann hat 2 Artikel"_qs);
 }
 
 QTEST_GUILESS_MAIN(TestVorlinCli)
