@@ -1,6 +1,7 @@
 #include "blocktranslate.h"
 
 #include "contextscope.h"
+#include "numbers.h"
 #include "rendertostring.h"
 #include "translateoptions.h"
 
@@ -13,26 +14,6 @@
 
 namespace Vorlin
 {
-
-namespace
-{
-
-std::optional<qlonglong> countOf(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return value.toLongLong();
-    default:
-        return std::nullopt;
-    }
-}
-
-} // namespace
 
 Node *BlockTranslateNodeFactory::createNode(const QString &tagContent, Parser *p)
 {
@@ -90,10 +71,10 @@ QString BlockTranslateNode::message(OutputStream *stream, Context *c) const
     QVariant countValue;
     if (!m_parts.countName.isEmpty()) {
         countValue = m_parts.count.resolve(c);
-        count = countOf(countValue);
-        if (!count)
+        if (!isNumber(countValue))
             throw Exception(ErrSyntax, QStringLiteral("'%1' argument to 'blocktranslate' tag must be a number.")
                                            .arg(m_parts.countName));
+        count = countValue.toLongLong();
     }
 
     const ContextScope scope(c);
