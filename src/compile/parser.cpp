@@ -23,7 +23,9 @@ namespace
 // parser asks next: from loading to taking them over, one parser at a time.
 QRecursiveMutex libraryMutex;
 
-constexpr qsizetype maxLibraryMessageLength = 400;
+// Long enough for messages that list what was searched (a missing library
+// names every plugin directory); what a tag quotes whole is still cut.
+constexpr qsizetype maxLibraryMessageLength = 2000;
 
 // Counts one level of body parsing for as long as it lives.
 class DepthGuard

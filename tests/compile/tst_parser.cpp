@@ -475,7 +475,7 @@ void TestParser::longTextInErrors()
     const Template t = engine.newTemplate(text, QStringLiteral("long.html"));
     QLoggingCategory::setFilterRules(QString());
     QVERIFY2(t->errorString().startsWith(start), qPrintable(t->errorString().left(200)));
-    QVERIFY2(t->errorString().size() < 500, qPrintable(QString::number(t->errorString().size())));
+    QVERIFY2(t->errorString().size() < 2100, qPrintable(QString::number(t->errorString().size())));
     QVERIFY(t->errorString().contains(QStringLiteral("nnn\u2026")));
 }
 

@@ -436,7 +436,9 @@ void TestTemplateLoaders::fileSwappedWhileLoading()
         ::linkat(AT_FDCWD, source.constData(), AT_FDCWD, spare.constData(), 0);
         ::rename(spare.constData(), target.constData());
     }
-    const bool finished = loads->wait(QDeadlineTimer(0));
+    // The loads end on their own within their budget unless one is stuck;
+    // "done" is set just before the thread returns, so give it that moment.
+    const bool finished = loads->wait(QDeadlineTimer(std::chrono::seconds(10)));
     if (!finished) {
         // Let a reader stuck on the pipe go, so that the thread can end.
         const int writer = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
