@@ -3,6 +3,7 @@
 #include "contextscope.h"
 #include "numbers.h"
 #include "rendertostring.h"
+#include "tagcompile.h"
 #include "translateoptions.h"
 
 #include <vorlin/context.h>
@@ -20,12 +21,12 @@ Node *BlockTranslateNodeFactory::createNode(const QString &tagContent, Parser *p
     const BlockTranslateOptions options = parseBlockTranslateOptions(smartSplit(tagContent));
     BlockTranslateNode::Parts parts;
     for (const auto &binding : options.bindings)
-        parts.bindings.append({binding.first, FilterExpression(binding.second, p)});
+        parts.bindings.append({binding.first, compileArgument(options.tag, binding.second, p)});
     parts.countName = options.countName;
     if (!options.countName.isEmpty())
-        parts.count = FilterExpression(options.countValue, p);
+        parts.count = compileArgument(options.tag, options.countValue, p);
     if (!options.context.isEmpty())
-        parts.context = FilterExpression(options.context, p);
+        parts.context = compileArgument(options.tag, options.context, p);
     parts.asVar = options.asVar;
     parts.form = readBlockBody(options, [p]() -> std::optional<Token> {
         if (!p->hasNextToken())

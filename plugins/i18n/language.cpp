@@ -1,5 +1,7 @@
 #include "language.h"
 
+#include "tagcompile.h"
+
 #include <vorlin/context.h>
 #include <vorlin/exception.h>
 #include <vorlin/localizer.h>
@@ -37,12 +39,13 @@ private:
 
 Node *LanguageNodeFactory::createNode(const QString &tagContent, Parser *p)
 {
+    const QString tag = QStringLiteral("language");
     const QStringList bits = smartSplit(tagContent);
     if (bits.size() != 2)
-        throw Exception(ErrSyntax, QStringLiteral("'%1' takes one argument (language)").arg(bits.first()));
-    auto node = std::make_unique<LanguageNode>(FilterExpression(bits.at(1), p));
-    node->setBody(p->parse(node.get(), QStringLiteral("endlanguage")));
-    p->removeNextToken();
+        throw Exception(ErrSyntax, QStringLiteral("'%1' takes one argument (language)").arg(tag));
+    auto node = std::make_unique<LanguageNode>(compileArgument(tag, bits.at(1), p));
+    node->setBody(parseBody(tag, node.get(), {QStringLiteral("endlanguage")}, p));
+    requireBareTag(p->takeNextToken(), p);
     return node.release();
 }
 

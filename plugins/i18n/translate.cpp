@@ -1,6 +1,7 @@
 #include "translate.h"
 
 #include "contextscope.h"
+#include "tagcompile.h"
 #include "translateoptions.h"
 
 #include <vorlin/context.h>
@@ -15,11 +16,11 @@ Node *TranslateNodeFactory::createNode(const QString &tagContent, Parser *p)
 {
     const TranslateOptions options = parseTranslateOptions(smartSplit(tagContent));
     TranslateNode::Parts parts;
-    parts.message = FilterExpression(options.value, p).variable();
+    parts.message = compileArgument(options.tag, options.value, p).variable();
     if (!options.filters.isEmpty())
-        parts.filters = FilterExpression(TranslateNode::translatedName() + options.filters, p);
+        parts.filters = compileArgument(options.tag, TranslateNode::translatedName() + options.filters, p);
     if (!options.context.isEmpty())
-        parts.context = FilterExpression(options.context, p);
+        parts.context = compileArgument(options.tag, options.context, p);
     parts.noop = options.noop;
     parts.asName = options.asName;
     return new TranslateNode(parts);

@@ -219,7 +219,9 @@ void TestI18nTags::compileErrors_data()
 
     row("language without locale", "{% language %}x{% endlanguage %}", ErrSyntax,
         "'language' takes one argument (language)");
-    row("language unclosed", "{% language 'de_DE' %}x", ErrUnclosedBlockTag, "endlanguage");
+    row("language unclosed", "{% language 'de_DE' %}x", ErrUnclosedBlockTag,
+        "'language' tag: Unclosed tag in template i18n.html. Expected one of: (endlanguage)");
+    row("end of language with words", "{% language 'de_DE' %}x{% endlanguage de_DE %}", ErrSyntax, "endlanguage");
     row("current language without name", "{% get_current_language %}", ErrSyntax,
         "'get_current_language' requires 'as variable' (got 'get_current_language')");
 }
