@@ -13,6 +13,27 @@
 namespace Vorlin
 {
 
+namespace
+{
+
+// The parts between the dots, empty ones kept: what splitting at '.' gives,
+// without the general splitter's cost on every variable of a template.
+QStringList pathSegments(const QString &path)
+{
+    QStringList segments;
+    segments.reserve(path.count(QLatin1Char('.')) + 1);
+    qsizetype start = 0;
+    for (qsizetype dot = path.indexOf(QLatin1Char('.')); dot >= 0; dot = path.indexOf(QLatin1Char('.'), start)) {
+        segments.append(path.sliced(start, dot - start));
+        start = dot + 1;
+    }
+    // A path of one name shares its text.
+    segments.append(start == 0 ? path : path.sliced(start));
+    return segments;
+}
+
+} // namespace
+
 QVariant VariablePrivate::literalNumber(const QString &text)
 {
     // Most operands are names; no number the C locale reads starts with a
@@ -65,7 +86,7 @@ VariablePrivate *VariablePrivate::parse(Variable *variable, const QString &var)
                         QStringLiteral("Variables and attributes may not begin with underscores: %1")
                             .arg(quotedExcerpt(inner)));
 
-    d->m_lookups = inner.split(QLatin1Char('.'));
+    d->m_lookups = pathSegments(inner);
     return d.release();
 }
 
