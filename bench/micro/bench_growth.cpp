@@ -1,6 +1,7 @@
 // Growth check: compile and render time per unit of input, for templates of
 // 10 KB to 10 MB and loops of 1k to 1M items. A time per unit that climbs
-// with the size is super-linear growth.
+// with the size is super-linear growth. It also prints the memory a render
+// leaves in use with its output held, per byte of output (UTF-8).
 //   bench_growth [--max-kb N] [--max-items N]
 
 #include "benchengine.h"
@@ -9,6 +10,7 @@
 #include <QtCore/QElapsedTimer>
 
 #include <cstdio>
+#include <malloc.h>
 #include <functional>
 
 using namespace Vorlin;
@@ -36,6 +38,13 @@ double bestMs(const std::function<void()> &work)
     return best;
 }
 
+// Bytes the allocator has handed out and not had back (glibc).
+qint64 bytesInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+}
+
 qint64 argument(const QStringList &args, const QString &name, qint64 fallback)
 {
     const qsizetype at = args.indexOf(name);
@@ -51,15 +60,21 @@ void templateSizes(BenchEngine &bench, qint64 maxKb)
         {QStringLiteral("flags"), QVariantHash{{QStringLiteral("on"), true}}},
         {QStringLiteral("items"), QVariantList{QVariantHash{{QStringLiteral("name"), QStringLiteral("tea")},
                                                             {QStringLiteral("price"), 3}}}}};
-    std::printf("%10s %14s %14s %14s\n", "template", "compile us/KB", "render us/KB", "output bytes");
+    std::printf("%10s %14s %14s %14s %16s\n", "template", "compile us/KB", "render us/KB", "output bytes",
+                "held/output");
     for (qint64 kb = 10; kb <= maxKb; kb *= 10) {
         const QString text = section.repeated(qMax<qint64>(1, kb * 1024 / section.size()));
         Template t;
         const double compileMs = bestMs([&] { t = bench.compile(text); });
-        QString output;
-        const double renderMs = bestMs([&] { output = renderChecked(t, values); });
-        std::printf("%7lld KB %14.2f %14.2f %14lld\n", static_cast<long long>(kb), compileMs * 1000 / kb,
-                    renderMs * 1000 / kb, static_cast<long long>(output.toUtf8().size()));
+        // What a render leaves in use while its output is held: the output
+        // itself and anything the render failed to free.
+        const qint64 before = bytesInUse();
+        const QString output = renderChecked(t, values);
+        const qint64 outputBytes = output.toUtf8().size();
+        const double heldPerOutput = double(bytesInUse() - before) / outputBytes;
+        const double renderMs = bestMs([&] { renderChecked(t, values); });
+        std::printf("%7lld KB %14.2f %14.2f %14lld %16.1f\n", static_cast<long long>(kb), compileMs * 1000 / kb,
+                    renderMs * 1000 / kb, static_cast<long long>(outputBytes), heldPerOutput);
     }
 }
 
