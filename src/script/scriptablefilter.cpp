@@ -25,7 +25,7 @@ static QJSValue newSafeStringValue(QJSEngine *engine, const SafeString &content)
 {
     auto *wrapper = new ScriptableSafeString;
     wrapper->setContent(content);
-    return ScriptCallScope::wrapValue(engine, wrapper);
+    return ScriptCallScope::wrap(engine, wrapper);
 }
 
 static bool convertsToQObject(const QVariant &value)

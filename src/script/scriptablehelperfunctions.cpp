@@ -11,7 +11,6 @@
 #include "scriptablevariable_p.h"
 #include "scriptcallscope_p.h"
 #include "scriptexceptionrelay_p.h"
-#include "scriptownedobjects_p.h"
 #include "valuehelpers.h"
 
 #include <QtQml/QJSEngine>
@@ -35,7 +34,7 @@ QJSValue ScriptableHelperFunctions::markSafeFunction(QJSValue inputValue)
     if (inputValue.isString()) {
         auto *safeString = new ScriptableSafeString;
         safeString->setContent(markSafe(SafeString(inputValue.toString(), SafeString::NotSafe)));
-        return ScriptCallScope::wrapValue(m_scriptEngine, safeString);
+        return ScriptCallScope::wrap(m_scriptEngine, safeString);
     }
     return QJSValue(QJSValue::NullValue);
 }
@@ -65,7 +64,7 @@ QJSValue ScriptableHelperFunctions::ScriptableFilterExpressionConstructor(QStrin
     return relayExceptions(this, [&] {
         auto expression = std::make_unique<ScriptableFilterExpression>(m_scriptEngine);
         expression->init(name, parserOf(parserObj));
-        return ScriptOwnedObjects::wrap(m_scriptEngine, expression.release());
+        return ScriptCallScope::wrap(m_scriptEngine, expression.release());
     });
 }
 
@@ -96,7 +95,7 @@ QJSValue ScriptableHelperFunctions::ScriptableNodeConstructor(QJSValue callConte
     node->setObjectName(className);
     node->setScriptEngine(m_scriptEngine);
     node->init(concreteNode, concreteNode.property(QStringLiteral("render")));
-    return ScriptOwnedObjects::wrap(m_scriptEngine, node);
+    return ScriptCallScope::wrap(m_scriptEngine, node);
 }
 
 QJSValue ScriptableHelperFunctions::ScriptableVariableConstructor(QString name)
@@ -104,7 +103,7 @@ QJSValue ScriptableHelperFunctions::ScriptableVariableConstructor(QString name)
     return relayExceptions(this, [&] {
         auto variable = std::make_unique<ScriptableVariable>(m_scriptEngine);
         variable->setContent(name);
-        return ScriptOwnedObjects::wrap(m_scriptEngine, variable.release());
+        return ScriptCallScope::wrap(m_scriptEngine, variable.release());
     });
 }
 
@@ -117,7 +116,7 @@ QJSValue ScriptableHelperFunctions::ScriptableTemplateConstructor(QString conten
     if (!t)
         return {};
     auto *wrapper = new ScriptableTemplate(t, parent);
-    return parent ? m_scriptEngine->newQObject(wrapper) : ScriptOwnedObjects::wrap(m_scriptEngine, wrapper);
+    return parent ? m_scriptEngine->newQObject(wrapper) : ScriptCallScope::wrap(m_scriptEngine, wrapper);
 }
 
 } // namespace Vorlin

@@ -8,7 +8,6 @@
 #include "scriptableparser_p.h"
 #include "scriptcallscope_p.h"
 #include "scriptexceptionrelay_p.h"
-#include "scriptownedobjects_p.h"
 
 #include <QtCore/QScopeGuard>
 
@@ -95,14 +94,11 @@ Node *ScriptableNodeFactory::createNode(const QString &tagContent, Parser *p)
     // Reported as a tag that gave no node.
     if (!m_scriptEngine || !m_factoryFunction.isCallable())
         return nullptr;
-    // A script may keep the wrapper; past this call it must not reach the
-    // parser. The guarded pointer copes with the collector taking it.
-    const QPointer<ScriptableParser> scriptableParser = new ScriptableParser(p, m_scriptEngine);
-    const auto detach = qScopeGuard([scriptableParser] {
-        if (scriptableParser)
-            scriptableParser->detach();
-    });
-    const QJSValue parserObject = ScriptOwnedObjects::wrap(m_scriptEngine, scriptableParser);
+    ScriptCallScope scope;
+    auto *scriptableParser = new ScriptableParser(p, m_scriptEngine);
+    // A script may keep the wrapper; past this call it must not reach the parser.
+    const auto detach = qScopeGuard([scriptableParser] { scriptableParser->detach(); });
+    const QJSValue parserObject = ScriptCallScope::wrap(m_scriptEngine, scriptableParser);
     const ScriptOutcome outcome = ScriptExceptionRelay::callCatching(m_scriptEngine, m_factoryFunction, m_factoryFunction,
                                                                      {QJSValue(tagContent), parserObject});
     const QJSValue &result = outcome.value;
@@ -113,13 +109,15 @@ Node *ScriptableNodeFactory::createNode(const QString &tagContent, Parser *p)
     if (!object && result.isVariant())
         object = result.toVariant().value<QObject *>();
     auto *node = qobject_cast<Node *>(object);
-    // "Node" leaves its nodes to the script, without a parent. One with a
+    // "Node" leaves its nodes with the call, without a parent. One with a
     // parent was handed out before and belongs to a template that will
     // delete it.
     if (!node || node->parent())
         return nullptr;
     node->setParent(p);
-    QJSEngine::setObjectOwnership(node, QJSEngine::CppOwnership);
+    // What the factory made and kept on the node's script object lives as
+    // long as the node.
+    scope.handOverTo(node);
     if (auto *scriptNode = qobject_cast<ScriptableNode *>(node))
         scriptNode->setScriptFile(m_scriptFile);
     return node;

@@ -15,7 +15,7 @@ QVariant toScriptResolvedValue(const QVariant &value, QJSEngine *engine)
         return value;
     auto *wrapper = new ScriptableSafeString;
     wrapper->setContent(getSafeString(value));
-    ScriptCallScope::wrapValue(engine, wrapper);
+    ScriptCallScope::wrap(engine, wrapper);
     return QVariant::fromValue<QObject *>(wrapper);
 }
 

@@ -1,7 +1,5 @@
 #include "scriptcallscope_p.h"
 
-#include "scriptownedobjects_p.h"
-
 #include <QtQml/QJSEngine>
 
 namespace Vorlin
@@ -23,17 +21,32 @@ ScriptCallScope::ScriptCallScope()
 ScriptCallScope::~ScriptCallScope()
 {
     innermostScope = m_outer;
-    for (const QPointer<QObject> &value : m_values)
-        delete value.data();
+    for (const QPointer<QObject> &object : m_objects) {
+        // One that found a parent meanwhile (a node handed to a template)
+        // is no longer the call's.
+        if (object && !object->parent())
+            delete object.data();
+    }
 }
 
-QJSValue ScriptCallScope::wrapValue(QJSEngine *engine, QObject *value)
+void ScriptCallScope::handOverTo(QObject *owner)
 {
-    if (!innermostScope)
-        return ScriptOwnedObjects::wrap(engine, value);
-    innermostScope->m_values.emplace_back(value);
-    QJSEngine::setObjectOwnership(value, QJSEngine::CppOwnership);
-    return engine->newQObject(value);
+    for (const QPointer<QObject> &object : m_objects) {
+        if (object && !object->parent() && object != owner)
+            object->setParent(owner);
+    }
+    m_objects.clear();
+}
+
+QJSValue ScriptCallScope::wrap(QJSEngine *engine, QObject *object)
+{
+    if (!innermostScope) {
+        QJSEngine::setObjectOwnership(object, QJSEngine::JavaScriptOwnership);
+        return engine->newQObject(object);
+    }
+    innermostScope->m_objects.emplace_back(object);
+    QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+    return engine->newQObject(object);
 }
 
 } // namespace Vorlin
