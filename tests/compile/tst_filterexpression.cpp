@@ -1,4 +1,4 @@
-#include "../plugins/testtags/testengine.h"
+#include "testengine.h"
 
 #include <vorlin/context.h>
 #include <vorlin/engine.h>

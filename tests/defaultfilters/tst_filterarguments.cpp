@@ -64,8 +64,8 @@ void TestFilterArguments::rules()
     QFETCH(QString, filter);
     QFETCH(Rule, rule);
 
-    const FilterRender bare = renderFilterTemplate(QStringLiteral("{{ x|%1 }}").arg(filter));
-    const FilterRender withArgument =
+    const RenderResult bare = renderFilterTemplate(QStringLiteral("{{ x|%1 }}").arg(filter));
+    const RenderResult withArgument =
         renderFilterTemplate(QStringLiteral("{{ x|%1:\"1\" }}").arg(filter));
     QCOMPARE(bare.error, rule == Required ? int(ErrSyntax) : 0);
     QCOMPARE(withArgument.error, rule == None ? int(ErrSyntax) : 0);
@@ -79,7 +79,7 @@ void TestFilterArguments::rules()
 
 void TestFilterArguments::errorNamesTemplateAndLine()
 {
-    const FilterRender result =
+    const RenderResult result =
         renderFilterTemplate(QStringLiteral("a\n\n{{ n|add:1|upper:\"x\" }}"));
     QCOMPARE(result.errorString,
              QStringLiteral("Filter 'upper' takes no argument, line 2, filtertest"));

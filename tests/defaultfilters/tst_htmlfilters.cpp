@@ -202,14 +202,14 @@ void TestHtmlFilters::hostileMarkup()
 {
     QFETCH(QString, filter);
     QFETCH(QString, input);
-    const FilterRender result = renderFilterTemplate(QStringLiteral("{{ x|%1 }}").arg(filter), withX(input), false);
+    const RenderResult result = renderFilterTemplate(QStringLiteral("{{ x|%1 }}").arg(filter), withX(input), false);
     QCOMPARE(result.errorString, QString());
     QVERIFY(result.output.size() <= input.size() + 1000);
 }
 
 void TestHtmlFilters::deepList()
 {
-    const FilterRender result = renderFilterTemplate(QStringLiteral("{{ x|unordered_list }}"),
+    const RenderResult result = renderFilterTemplate(QStringLiteral("{{ x|unordered_list }}"),
                                                      withX(nestedList(1000)));
     QCOMPARE(result.errorString, QString());
     QVERIFY(result.output.startsWith(QLatin1String("\t<li>item\n\t<ul>\n\t\t<li>item")));

@@ -133,7 +133,7 @@ void TestUrlizeFilters::hostileText_data()
 void TestUrlizeFilters::hostileText()
 {
     QFETCH(QString, input);
-    const FilterRender result = renderFilterTemplate(QStringLiteral("{{ x|urlize }}"),
+    const RenderResult result = renderFilterTemplate(QStringLiteral("{{ x|urlize }}"),
                                                      {{QStringLiteral("x"), input}}, false);
     QCOMPARE(result.errorString, QString());
     QVERIFY(result.output.size() >= input.size());

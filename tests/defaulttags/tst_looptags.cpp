@@ -179,7 +179,7 @@ void TestLoopTags::forResolvesTheSequenceOnce()
 {
     Counted counted;
     Context c({{"o", objectValue(&counted)}});
-    const TagRender result =
+    const RenderResult result =
         renderTags(QStringLiteral("{% for x in o.items %}{{ x }}{{ forloop.revcounter }}{% endfor %}"), &c);
     QCOMPARE(result.output, QStringLiteral("132231"));
     QCOMPARE(counted.reads, 1);
@@ -342,7 +342,7 @@ void TestLoopTags::scopesArePoppedWhenTheBodyThrows()
 {
     QFETCH(QString, text);
     Context c({{"l", QVariantList{1}}, {"bad", QVariantList{QVariantList{1}}}});
-    const TagRender result = renderTags(text, &c);
+    const RenderResult result = renderTags(text, &c);
     QCOMPARE(result.error, int(ErrSyntax));
     QVERIFY(c.autoEscape());
     QVERIFY(c.stackHash(1).isEmpty());

@@ -89,7 +89,7 @@ void TestTextTags::loremRandom()
     QFETCH(int, pieces);
     QFETCH(QString, separator);
 
-    const TagRender result = renderTags(text);
+    const RenderResult result = renderTags(text);
     QCOMPARE(result.error, 0);
     QCOMPARE(result.output.split(separator).size(), pieces);
     const QStringList vocabulary =
@@ -266,7 +266,7 @@ void TestTextTags::now()
     QFETCH(QString, qtFormat);
     const QLocale english(QLocale::English);
     const QString before = english.toString(QDateTime::currentDateTime(), qtFormat);
-    const TagRender result = renderTags(text);
+    const RenderResult result = renderTags(text);
     const QString after = english.toString(QDateTime::currentDateTime(), qtFormat);
     QCOMPARE(result.error, 0);
     QVERIFY2(result.output == before || result.output == after, qPrintable(result.output));

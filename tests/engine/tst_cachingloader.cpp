@@ -1,4 +1,4 @@
-#include "bareengine.h"
+#include "testengine.h"
 
 #include <vorlin/cachingloaderdecorator.h>
 #include <vorlin/engine.h>

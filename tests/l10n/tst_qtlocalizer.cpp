@@ -3,6 +3,7 @@
 #include "qtlocalizer.h"
 #include "template.h"
 #include "templateloader.h"
+#include "testengine.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
@@ -581,9 +582,7 @@ void TestQtLocalizer::renderThroughContext()
     QFETCH(QString, expected);
 
     Vorlin::Engine engine;
-    const QStringList libraries = engine.defaultLibraries();
-    for (const QString &library : libraries)
-        engine.removeDefaultLibrary(library);
+    setDefaultLibraries(engine, {});
     const Vorlin::Template page = engine.newTemplate(content, u"page"_s);
     QVERIFY(page);
     QCOMPARE(page->errorString(), QString());

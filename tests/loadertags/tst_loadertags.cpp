@@ -17,36 +17,32 @@ void addColumns()
 {
     QTest::addColumn<QVariantHash>("texts");
     QTest::addColumn<QVariantHash>("values");
-    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("output");
     QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("messagePart");
 }
 
-void row(const char *name, const QVariantHash &texts, const QString &expected,
+void row(const char *name, const QVariantHash &texts, const QString &output,
          const QVariantHash &values = {})
 {
-    QTest::newRow(name) << texts << values << expected << 0;
+    QTest::newRow(name) << texts << values << output << 0 << QString();
 }
 
-// The expected text of an error row is a part of the message.
 void errorRow(const char *name, const QVariantHash &texts, int error, const QString &messagePart,
               const QVariantHash &values = {})
 {
-    QTest::newRow(name) << texts << values << messagePart << error;
+    QTest::newRow(name) << texts << values << QString() << error << messagePart;
 }
 
 void checkRow()
 {
     QFETCH(QVariantHash, texts);
     QFETCH(QVariantHash, values);
-    QFETCH(QString, expected);
+    QFETCH(QString, output);
     QFETCH(int, error);
+    QFETCH(QString, messagePart);
 
-    const PageRender result = renderPage(texts, values);
-    QVERIFY2(result.error == error, qPrintable(result.errorString));
-    if (error == 0)
-        QCOMPARE(result.output, expected);
-    else
-        QVERIFY2(result.errorString.contains(expected), qPrintable(result.errorString));
+    verifyRenderResult(renderPage(texts, values), output, error, messagePart);
 }
 
 const QString base = u"<{% block a %}A{% endblock %}|{% block b %}B{% endblock %}>"_s;
@@ -213,8 +209,9 @@ void TestLoaderTags::relativeNames_data()
 {
     QTest::addColumn<QString>("page");
     QTest::addColumn<QVariantHash>("texts");
-    QTest::addColumn<QString>("expected"); // the output, or a part of the error
+    QTest::addColumn<QString>("output");
     QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("messagePart");
 
     const QVariantHash site{{u"base.html"_s, u"<{% block b %}{% endblock %}>"_s},
                             {u"shop/row.html"_s, u"row"_s},
@@ -226,45 +223,41 @@ void TestLoaderTags::relativeNames_data()
         return texts;
     };
     QTest::newRow("include beside") << u"shop/page"_s << with(u"shop/page"_s, u"{% include \"./row.html\" %}"_s)
-                                    << u"row"_s << 0;
+                                    << u"row"_s << 0 << QString();
     QTest::newRow("include below, single quotes")
-        << u"shop/page"_s << with(u"shop/page"_s, u"{% include './part/cell.html' %}"_s) << u"cell"_s << 0;
+        << u"shop/page"_s << with(u"shop/page"_s, u"{% include './part/cell.html' %}"_s) << u"cell"_s << 0 << QString();
     QTest::newRow("include from a sub-directory upwards")
-        << u"shop/part/page"_s << with(u"shop/part/page"_s, u"{% include \"../row.html\" %}"_s) << u"row"_s << 0;
+        << u"shop/part/page"_s << with(u"shop/part/page"_s, u"{% include \"../row.html\" %}"_s) << u"row"_s << 0 << QString();
     QTest::newRow("extends upwards") << u"shop/page"_s
                                      << with(u"shop/page"_s, u"{% extends \"../base.html\" %}{% block b %}x{% endblock %}"_s)
-                                     << u"<x>"_s << 0;
+                                     << u"<x>"_s << 0 << QString();
     QTest::newRow("extends beside") << u"shop/page"_s
                                     << with(u"shop/page"_s, u"{% extends \"./base.html\" %}{% block b %}x{% endblock %}"_s)
-                                    << u"[x]"_s << 0;
+                                    << u"[x]"_s << 0 << QString();
     QTest::newRow("dot steps inside") << u"shop/page"_s
-                                      << with(u"shop/page"_s, u"{% include \"./part/../row.html\" %}"_s) << u"row"_s << 0;
+                                      << with(u"shop/page"_s, u"{% include \"./part/../row.html\" %}"_s) << u"row"_s << 0 << QString();
     QTest::newRow("names without ./ are from the root")
-        << u"shop/page"_s << with(u"shop/page"_s, u"{% include \"shop/row.html\" %}"_s) << u"row"_s << 0;
+        << u"shop/page"_s << with(u"shop/page"_s, u"{% include \"shop/row.html\" %}"_s) << u"row"_s << 0 << QString();
     QTest::newRow("include climbs above the root")
         << u"shop/page"_s << with(u"shop/page"_s, u"{% include \"../../row.html\" %}"_s)
-        << u"The relative name \"../../row.html\" climbs above the template root from template shop/page"_s
-        << int(Vorlin::ErrSyntax);
+        << QString() << int(Vorlin::ErrSyntax)
+        << u"The relative name \"../../row.html\" climbs above the template root from template shop/page"_s;
     QTest::newRow("extends climbs above the root")
         << u"page"_s << with(u"page"_s, u"{% extends \"../base.html\" %}"_s)
-        << u"The relative name \"../base.html\" climbs above the template root from template page"_s
-        << int(Vorlin::ErrSyntax);
+        << QString() << int(Vorlin::ErrSyntax)
+        << u"The relative name \"../base.html\" climbs above the template root from template page"_s;
 }
 
 void TestLoaderTags::relativeNames()
 {
     QFETCH(QString, page);
     QFETCH(QVariantHash, texts);
-    QFETCH(QString, expected);
+    QFETCH(QString, output);
     QFETCH(int, error);
+    QFETCH(QString, messagePart);
 
     Vorlin::Context c;
-    const PageRender result = renderPage(texts, &c, page);
-    QVERIFY2(result.error == error, qPrintable(result.errorString));
-    if (error == 0)
-        QCOMPARE(result.output, expected);
-    else
-        QVERIFY2(result.errorString.contains(expected), qPrintable(result.errorString));
+    verifyRenderResult(renderPage(texts, &c, page), output, error, messagePart);
 }
 
 void TestLoaderTags::errors_data()
@@ -441,7 +434,7 @@ void TestLoaderTags::scopesArePoppedOnError()
     QFETCH(QVariantHash, texts);
     const QVariantHash values{{u"x"_s, 0}};
     Context c(values);
-    const PageRender result = renderPage(texts, &c);
+    const RenderResult result = renderPage(texts, &c);
     QCOMPARE(result.error, int(Vorlin::ErrSyntax));
     QCOMPARE(c.stackHash(0), values);
     QVERIFY(c.stackHash(1).isEmpty());

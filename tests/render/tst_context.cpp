@@ -5,6 +5,7 @@
 #include "rendercontext.h"
 #include "safestring.h"
 #include "template.h"
+#include "testengine.h"
 
 #include <QtCore/QPointer>
 #include <QtTest/QTest>
@@ -273,9 +274,7 @@ void TestContext::externalMedia()
 void TestContext::renderingClearsExternalMedia()
 {
     Vorlin::Engine engine;
-    const QStringList libraries = engine.defaultLibraries();
-    for (const QString &library : libraries)
-        engine.removeDefaultLibrary(library);
+    setDefaultLibraries(engine, {});
     const Vorlin::Template page = engine.newTemplate(u"value {{ x }}"_s, u"page"_s);
     QVERIFY(page);
 

@@ -6,6 +6,7 @@
 #include "safestring.h"
 #include "taglibraryinterface.h"
 #include "template.h"
+#include "testengine.h"
 
 #include <QtCore/QPluginLoader>
 #include <QtCore/QPointer>
@@ -27,20 +28,15 @@ bool operator==(const Opaque &a, const Opaque &b)
 
 QString libraryPath(const QString &name)
 {
-    return QStringLiteral(VORLIN_TEST_DATA_DIR "/zeph6/vorlin/%1.qs").arg(name);
+    return QStringLiteral(VORLIN_TEST_SCRIPT_ROOT "/zeph6/vorlin/%1.qs").arg(name);
 }
 
 // An engine that loads only the script host and the given script libraries.
 std::unique_ptr<Engine> scriptEngine(const QStringList &libraries)
 {
     auto engine = std::make_unique<Engine>();
-    engine->setPluginPaths({QStringLiteral(VORLIN_TEST_DATA_DIR)});
-    const QStringList defaults = engine->defaultLibraries();
-    for (const QString &name : defaults)
-        engine->removeDefaultLibrary(name);
-    engine->addDefaultLibrary(QStringLiteral("vorlin_scriptabletags"));
-    for (const QString &name : libraries)
-        engine->addDefaultLibrary(name);
+    engine->setPluginPaths({QStringLiteral(VORLIN_TEST_SCRIPT_ROOT)});
+    setDefaultLibraries(*engine, QStringList{QStringLiteral("vorlin_scriptabletags")} + libraries);
     return engine;
 }
 

@@ -1,9 +1,9 @@
 #ifndef VORLIN_TESTS_LOADERFIXTURE_H
 #define VORLIN_TESTS_LOADERFIXTURE_H
 
-#include <vorlin/context.h>
+#include "renderresult.h"
+
 #include <vorlin/engine.h>
-#include <vorlin/template.h>
 #include <vorlin/templateloader.h>
 
 #include <QtCore/QHash>
@@ -39,27 +39,15 @@ struct TemplateSet {
     QSharedPointer<CountingLoader> loader;
 };
 
-struct PageRender {
-    QString output;
-    int error = 0;
-    QString errorString;
-};
-
 // Loads @p name from @p texts and renders it; compile errors end it early.
-inline PageRender renderPage(const QVariantHash &texts, Vorlin::Context *c,
-                             const QString &name = QStringLiteral("page"))
+inline RenderResult renderPage(const QVariantHash &texts, Vorlin::Context *c,
+                               const QString &name = QStringLiteral("page"))
 {
     TemplateSet set(texts);
-    const Vorlin::Template t = set.engine.loadByName(name);
-    PageRender result;
-    if (t->error() == 0)
-        result.output = t->render(c);
-    result.error = t->error();
-    result.errorString = t->errorString();
-    return result;
+    return renderResult(set.engine.loadByName(name), c);
 }
 
-inline PageRender renderPage(const QVariantHash &texts, const QVariantHash &values = {})
+inline RenderResult renderPage(const QVariantHash &texts, const QVariantHash &values = {})
 {
     Vorlin::Context c(values);
     return renderPage(texts, &c);

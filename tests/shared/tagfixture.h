@@ -1,41 +1,36 @@
 #ifndef VORLIN_TESTS_TAGFIXTURE_H
 #define VORLIN_TESTS_TAGFIXTURE_H
 
-#include <vorlin/context.h>
+#include "renderresult.h"
+
 #include <vorlin/engine.h>
-#include <vorlin/template.h>
 
 #include <QtCore/QObject>
 #include <QtCore/QVariantHash>
 #include <QtTest/QTest>
 
 // A row of a tag table: template text, context values, and either the
-// expected output (error 0) or an error code with a part of its message.
+// expected output or the expected error: its code and a part of its message.
 inline void addTagColumns()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QVariantHash>("values");
-    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("output");
     QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("messagePart");
 }
 
 inline void addRow(const char *name, const QString &text, const QVariantHash &values,
-                   const QString &expected)
+                   const QString &output)
 {
-    QTest::newRow(name) << text << values << expected << 0;
+    QTest::newRow(name) << text << values << output << 0 << QString();
 }
 
 inline void addErrorRow(const char *name, const QString &text, int error,
                         const QString &messagePart, const QVariantHash &values = {})
 {
-    QTest::newRow(name) << text << values << messagePart << error;
+    QTest::newRow(name) << text << values << QString() << error << messagePart;
 }
-
-struct TagRender {
-    QString output;
-    int error = 0;
-    QString errorString;
-};
 
 inline QString templateName()
 {
@@ -45,23 +40,17 @@ inline QString templateName()
 // Compiles and renders with a fresh engine that has the default libraries
 // and the test libraries, compiled and scripted; the context is the caller's, so it can be
 // inspected afterwards.
-inline TagRender renderTags(const QString &text, Vorlin::Context *c)
+inline RenderResult renderTags(const QString &text, Vorlin::Context *c)
 {
     Vorlin::Engine engine;
     engine.addPluginPath(QStringLiteral(VORLIN_TEST_PLUGIN_ROOT));
     // Script libraries of the script tests, run by the script host.
-    engine.addPluginPath(QStringLiteral(VORLIN_TEST_DATA_DIR "/../script"));
+    engine.addPluginPath(QStringLiteral(VORLIN_TEST_SCRIPT_ROOT));
     engine.addDefaultLibrary(QStringLiteral("vorlin_scriptabletags"));
-    const Vorlin::Template t = engine.newTemplate(text, templateName());
-    TagRender result;
-    if (t->error() == 0)
-        result.output = t->render(c);
-    result.error = t->error();
-    result.errorString = t->errorString();
-    return result;
+    return renderResult(engine.newTemplate(text, templateName()), c);
 }
 
-inline TagRender renderTags(const QString &text, const QVariantHash &values = {})
+inline RenderResult renderTags(const QString &text, const QVariantHash &values = {})
 {
     Vorlin::Context c(values);
     return renderTags(text, &c);
@@ -72,15 +61,11 @@ inline void checkTagRow()
 {
     QFETCH(QString, text);
     QFETCH(QVariantHash, values);
-    QFETCH(QString, expected);
+    QFETCH(QString, output);
     QFETCH(int, error);
+    QFETCH(QString, messagePart);
 
-    const TagRender result = renderTags(text, values);
-    QCOMPARE(result.error, error);
-    if (error == 0)
-        QCOMPARE(result.output, expected);
-    else
-        QVERIFY2(result.errorString.contains(expected), qPrintable(result.errorString));
+    verifyRenderResult(renderTags(text, values), output, error, messagePart);
 }
 
 // An object whose properties templates read.

@@ -49,11 +49,11 @@ inline void verifyFilterRow()
     QFETCH(QString, escaped);
     QFETCH(QString, raw);
 
-    const FilterRender on = renderFilterTemplate(text, values, true);
+    const RenderResult on = renderFilterTemplate(text, values, true);
     QCOMPARE(on.errorString, QString());
     QCOMPARE(on.output, escaped);
 
-    const FilterRender off = renderFilterTemplate(text, values, false);
+    const RenderResult off = renderFilterTemplate(text, values, false);
     QCOMPARE(off.errorString, QString());
     QCOMPARE(off.output, raw);
 }
@@ -90,7 +90,7 @@ inline void verifyFilterCopesWithOddValues(const QString &filter)
         QString text;
         for (const QString &input : inputs)
             text += QStringLiteral("{{ %1|%2%3 }}|").arg(input, filter, argument);
-        const FilterRender result = renderFilterTemplate(text, oddValues());
+        const RenderResult result = renderFilterTemplate(text, oddValues());
         if (result.errorString.isEmpty()) {
             QCOMPARE(result.output.count(QLatin1Char('|')) >= inputs.size(), true);
             ++rendered;
