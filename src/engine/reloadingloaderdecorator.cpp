@@ -2,8 +2,9 @@
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
-#include <QtCore/QMutex>
 #include <QtCore/QSet>
+
+#include <mutex>
 
 using namespace Vorlin;
 using Clock = std::chrono::steady_clock;
@@ -69,8 +70,8 @@ public:
 
     const QSharedPointer<AbstractTemplateLoader> m_wrappedLoader;
     // Recursive: compiling a template loads its parent through this loader
-    // on the same thread.
-    mutable QRecursiveMutex m_mutex;
+    // on the same thread. A standard mutex, which thread checkers see.
+    mutable std::recursive_mutex m_mutex;
     mutable QHash<QString, Entry> m_cache;
     std::chrono::milliseconds m_checkInterval{1000};
 };
@@ -190,7 +191,7 @@ std::pair<QString, QString> ReloadingLoaderDecorator::getMediaUri(const QString 
 Template ReloadingLoaderDecorator::loadByName(const QString &name, const Engine *engine) const
 {
     Q_D(const ReloadingLoaderDecorator);
-    const QMutexLocker lock(&d->m_mutex);
+    const std::lock_guard lock(d->m_mutex);
     d->recordDependency(name);
     const Clock::time_point now = Clock::now();
     QSet<QString> visited;
@@ -216,21 +217,21 @@ Template ReloadingLoaderDecorator::loadByName(const QString &name, const Engine 
 void ReloadingLoaderDecorator::setCheckInterval(std::chrono::milliseconds interval)
 {
     Q_D(ReloadingLoaderDecorator);
-    const QMutexLocker lock(&d->m_mutex);
+    const std::lock_guard lock(d->m_mutex);
     d->m_checkInterval = interval;
 }
 
 std::chrono::milliseconds ReloadingLoaderDecorator::checkInterval() const
 {
     Q_D(const ReloadingLoaderDecorator);
-    const QMutexLocker lock(&d->m_mutex);
+    const std::lock_guard lock(d->m_mutex);
     return d->m_checkInterval;
 }
 
 QStringList ReloadingLoaderDecorator::dependencies(const QString &name) const
 {
     Q_D(const ReloadingLoaderDecorator);
-    const QMutexLocker lock(&d->m_mutex);
+    const std::lock_guard lock(d->m_mutex);
     QStringList names;
     d->collectDependencies(name, names);
     names.removeAll(name);
@@ -240,20 +241,20 @@ QStringList ReloadingLoaderDecorator::dependencies(const QString &name) const
 void ReloadingLoaderDecorator::clear()
 {
     Q_D(ReloadingLoaderDecorator);
-    const QMutexLocker lock(&d->m_mutex);
+    const std::lock_guard lock(d->m_mutex);
     d->m_cache.clear();
 }
 
 int ReloadingLoaderDecorator::size() const
 {
     Q_D(const ReloadingLoaderDecorator);
-    const QMutexLocker lock(&d->m_mutex);
+    const std::lock_guard lock(d->m_mutex);
     return d->m_cache.size();
 }
 
 bool ReloadingLoaderDecorator::isEmpty() const
 {
     Q_D(const ReloadingLoaderDecorator);
-    const QMutexLocker lock(&d->m_mutex);
+    const std::lock_guard lock(d->m_mutex);
     return d->m_cache.isEmpty();
 }

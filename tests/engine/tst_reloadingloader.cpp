@@ -9,7 +9,9 @@
 #include <QtCore/QThread>
 #include <QtTest/QtTest>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace Vorlin;
@@ -63,6 +65,7 @@ private Q_SLOTS:
     void dependenciesFollowTheParents();
     void nullResultIsNotKept();
     void concurrentLoadsCompileOnce();
+    void loadsWhileFilesChange();
 
 private:
     Template load(const QString &name) { return m_engine->loadByName(name); }
@@ -189,28 +192,67 @@ void TestReloadingLoader::concurrentLoadsCompileOnce()
     constexpr int threadCount = 8;
     std::vector<std::unique_ptr<Engine>> engines;
     std::vector<Template> results(threadCount);
-    std::vector<std::unique_ptr<QThread>> threads;
     for (int i = 0; i < threadCount; ++i) {
         engines.push_back(std::make_unique<Engine>());
         engines.back()->addTemplateLoader(m_loader);
     }
-    QAtomicInt ready;
+    // Standard threads: a thread checker sees their joins, not those of QThread.
+    std::vector<std::thread> threads;
+    std::atomic<int> ready{0};
     for (int i = 0; i < threadCount; ++i) {
-        threads.emplace_back(QThread::create([&, i] {
-            ready.ref();
-            while (ready.loadAcquire() < threadCount) {
+        threads.emplace_back([&, i] {
+            ++ready;
+            while (ready.load() < threadCount) {
             }
             results[i] = engines[i]->loadByName(u"page"_qs);
-        }));
-        threads.back()->start();
+        });
     }
-    for (auto &thread : threads)
-        QVERIFY(thread->wait(30000));
+    for (std::thread &thread : threads)
+        thread.join();
 
     QCOMPARE(m_files->loads.loadRelaxed(), 2);
     for (const Template &t : results)
         QCOMPARE(t, results.front());
     QCOMPARE(renderOf(results.front()), u"[page]"_qs);
+}
+
+// Threads keep loading, each through its own engine, while the page and its
+// parent are rewritten: every load gets a usable template, and the last one
+// the last text.
+void TestReloadingLoader::loadsWhileFilesChange()
+{
+    const QDir dir(m_dir->path());
+    writeFile(dir, u"base"_qs, u"[{% block b %}{% endblock %}]"_qs);
+    writeFile(dir, u"page"_qs, u"{% extends \"base\" %}{% block b %}0{% endblock %}"_qs);
+    constexpr int threadCount = 4;
+    std::vector<std::unique_ptr<Engine>> engines;
+    for (int i = 0; i < threadCount; ++i) {
+        engines.push_back(std::make_unique<Engine>());
+        engines.back()->addTemplateLoader(m_loader);
+    }
+    std::atomic<bool> done{false};
+    std::atomic<int> unusable{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < threadCount; ++i) {
+        threads.emplace_back([&, i] {
+            while (!done.load()) {
+                const Template t = engines[i]->loadByName(u"page"_qs);
+                if (!t || t->error())
+                    ++unusable;
+            }
+        });
+    }
+    for (int edit = 1; edit <= 20; ++edit) {
+        writeFile(dir, u"page"_qs, QStringLiteral("{% extends \"base\" %}{% block b %}%1{% endblock %}").arg(edit));
+        writeFile(dir, u"base"_qs, edit % 2 ? u"({% block b %}{% endblock %})"_qs : u"[{% block b %}{% endblock %}]"_qs);
+        QThread::msleep(2);
+    }
+    done = true;
+    for (std::thread &thread : threads)
+        thread.join();
+
+    QCOMPARE(unusable.load(), 0);
+    QCOMPARE(renderOf(load(u"page"_qs)), u"[20]"_qs);
 }
 
 QTEST_GUILESS_MAIN(TestReloadingLoader)
