@@ -30,10 +30,10 @@ _vorlin()
         --template-dir|--plugin-path|--data)
             COMPREPLY=($(compgen -d -- "$cur"))
             return ;;
-        --context|--output|-o)
+        --context|--output|-o|--catalog)
             COMPREPLY=($(compgen -f -- "$cur"))
             return ;;
-        --theme|--library|--locale|--set|--bind|--port|--format|--limit-*|--max-*)
+        --theme|--library|--locale|--language|--set|--bind|--port|--format|--limit-*|--max-*)
             return ;;
     esac
 
