@@ -84,10 +84,14 @@ IncludeNode::IncludeNode(const FilterExpression &templateName, const QString &ar
 Template IncludeNode::includedTemplate(Context *c) const
 {
     const TemplateImpl *self = containerTemplate();
-    const QString site = QStringLiteral("included from %1").arg(templateName(self));
+    // Only a load needs it, and most includes are found among the loaded.
+    const auto load = [&](const QVariant &value) {
+        const QString site = QStringLiteral("included from %1").arg(templateName(self));
+        return templateFromValue(self, value, QStringLiteral("include"), m_argument, site);
+    };
     const QVariant value = m_templateName.resolve(c);
     if (!isSafeString(value))
-        return templateFromValue(self, value, QStringLiteral("include"), m_argument, site);
+        return load(value);
 
     // Templates this node loaded during the current rendering, by name.
     using Loaded = QHash<QString, Template>;
@@ -95,7 +99,7 @@ Template IncludeNode::includedTemplate(Context *c) const
     Loaded loaded = c->renderContext()->data(this).value<Loaded>();
     Template t = loaded.value(name);
     if (!t) {
-        t = templateFromValue(self, value, QStringLiteral("include"), m_argument, site);
+        t = load(value);
         loaded.insert(name, t);
         c->renderContext()->data(this) = QVariant::fromValue(loaded);
     }
