@@ -93,6 +93,9 @@ void TestNode::smartSplit_data()
     QTest::newRow("unclosed quote") << QStringLiteral(R"(open "a b)") << QStringList{"open", R"("a)", "b"};
     QTest::newRow("escaped quote stays") << QStringLiteral(R"("a\" b" c)") << QStringList{R"("a\" b")", "c"};
     QTest::newRow("tabs and newlines separate") << QStringLiteral("a\tb\nc") << QStringList{"a", "b", "c"};
+    QTest::newRow("vertical tab and form feed separate") << QStringLiteral("a\vb\fc\rd")
+                                                         << QStringList{"a", "b", "c", "d"};
+    QTest::newRow("runs of space around and between") << QStringLiteral("  a   b  ") << QStringList{"a", "b"};
     // Only ASCII whitespace separates.
     QTest::newRow("no-break space joins") << QStringLiteral("a\u00a0b c") << QStringList{"a\u00a0b", "c"};
     QTest::newRow("empty") << QString() << QStringList();
