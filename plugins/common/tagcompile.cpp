@@ -41,15 +41,23 @@ QList<FilterExpression> compileArguments(const QString &tag, const QStringList &
     return expressions;
 }
 
-Bindings takeBindings(const QString &tag, QStringList &args, Parser *p)
+std::optional<std::pair<QString, QString>> splitBinding(const QString &argument)
 {
     static const QRegularExpression binding(QStringLiteral("^(\\w+)=(.+)$"));
+    const QRegularExpressionMatch match = binding.match(argument);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return std::pair{match.captured(1), match.captured(2)};
+}
+
+Bindings takeBindings(const QString &tag, QStringList &args, Parser *p)
+{
     Bindings bindings;
     while (!args.isEmpty()) {
-        const QRegularExpressionMatch match = binding.match(args.first());
-        if (!match.hasMatch())
+        const std::optional<std::pair<QString, QString>> binding = splitBinding(args.first());
+        if (!binding)
             break;
-        bindings.append({match.captured(1), compileArgument(tag, match.captured(2), p)});
+        bindings.append({binding->first, compileArgument(tag, binding->second, p)});
         args.removeFirst();
     }
     return bindings;

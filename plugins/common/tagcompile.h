@@ -7,6 +7,7 @@
 
 #include <QtCore/QStringList>
 
+#include <optional>
 #include <utility>
 
 namespace Vorlin
@@ -31,6 +32,10 @@ Exception tagError(const QString &tag, const QString &what, int code = ErrSyntax
 
 FilterExpression compileArgument(const QString &tag, const QString &text, Parser *p);
 QList<FilterExpression> compileArguments(const QString &tag, const QStringList &texts, Parser *p);
+
+/// The name and the value text of a name=value argument; nothing for an
+/// argument of another form.
+std::optional<std::pair<QString, QString>> splitBinding(const QString &argument);
 
 /// Name and value of each name=value argument, in order.
 using Bindings = QList<std::pair<QString, FilterExpression>>;

@@ -1,5 +1,7 @@
 #include "translateoptions.h"
 
+#include "tagcompile.h"
+
 #include <vorlin/exception.h>
 #include <vorlin/valuehelpers.h>
 
@@ -30,12 +32,6 @@ QString optionArgument(QStringList &rest, const QString &tag, const QString &opt
     return rest.takeFirst();
 }
 
-const QRegularExpression &keywordPattern()
-{
-    static const QRegularExpression pattern(QStringLiteral("^(\\w+)=(.+)$"));
-    return pattern;
-}
-
 // "name=value name2=value2" or "value as name and value2 as name2", taken
 // off the front of @p rest.
 QList<std::pair<QString, QString>> takeBindings(QStringList &rest)
@@ -52,10 +48,10 @@ QList<std::pair<QString, QString>> takeBindings(QStringList &rest)
         return bindings;
     }
     while (!rest.isEmpty()) {
-        const QRegularExpressionMatch match = keywordPattern().match(rest.first());
-        if (!match.hasMatch())
+        const std::optional<std::pair<QString, QString>> binding = splitBinding(rest.first());
+        if (!binding)
             break;
-        bindings.append({match.captured(1), match.captured(2)});
+        bindings.append(*binding);
         rest.removeFirst();
     }
     return bindings;
@@ -197,8 +193,8 @@ MessageForm readBlockBody(const BlockTranslateOptions &options,
                             .arg(options.tag, token->content));
         }
     }
-    throw Exception(ErrUnclosedBlockTag,
-                    QStringLiteral("'%1' tag: Unclosed tag. Expected one of: (%2)").arg(options.tag, options.endTag()));
+    throw tagError(options.tag, QStringLiteral("Unclosed tag. Expected one of: (%1)").arg(options.endTag()),
+                   ErrUnclosedBlockTag);
 }
 
 std::optional<QString> literalText(const QString &written)
