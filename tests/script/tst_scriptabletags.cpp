@@ -8,8 +8,10 @@
 #include "template.h"
 #include "testengine.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QPluginLoader>
 #include <QtCore/QPointer>
+#include <QtQml/QJSEngine>
 #include <QtTest/QTest>
 
 using namespace Vorlin;
@@ -92,6 +94,8 @@ private Q_SLOTS:
     void templateOutlivesEngine();
     void scriptEngineDoesNotGrow_data();
     void scriptEngineDoesNotGrow();
+    void applicationObjectsOutliveFilters_data();
+    void applicationObjectsOutliveFilters();
 };
 
 void TestScriptableTags::cleanupTestCase()
@@ -611,6 +615,38 @@ void TestScriptableTags::scriptEngineDoesNotGrow()
     for (int i = 0; i < 500; ++i)
         round();
     QCOMPARE(scriptEngine->children().size(), children);
+}
+
+void TestScriptableTags::applicationObjectsOutliveFilters_data()
+{
+    QTest::addColumn<bool>("inList");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("object") << false << QStringLiteral("object");
+    QTest::newRow("object in a list") << true << QStringLiteral("array of object");
+}
+
+// An object of the application's that reaches a script filter stays the
+// application's, parent or none: the script engine must not collect it.
+void TestScriptableTags::applicationObjectsOutliveFilters()
+{
+    QFETCH(bool, inList);
+    QFETCH(QString, expected);
+
+    auto engine = scriptEngine({QStringLiteral("scripttags")});
+    auto *object = new QObject;
+    const QPointer<QObject> alive(object);
+    const QVariant value = QVariant::fromValue(object);
+    Context c({{QStringLiteral("x"), inList ? QVariant(QVariantList{value}) : value}});
+    const Template t = engine->newTemplate(QStringLiteral("{{ x|typeof }}"), QStringLiteral("page"));
+    QCOMPARE(t->render(&c), expected);
+
+    QJSEngine *scriptEngine = engine->findChild<QJSEngine *>();
+    QVERIFY(scriptEngine);
+    scriptEngine->collectGarbage();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(alive);
+    delete object;
 }
 
 QTEST_GUILESS_MAIN(TestScriptableTags)

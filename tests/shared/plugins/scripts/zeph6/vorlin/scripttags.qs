@@ -378,3 +378,10 @@ function showKeptFactory(tagContent, parser) {
     return Node("ShowKeptNode");
 }
 Library.addFactory("showKeptFactory", "showkept");
+
+// {{ x|typeof }}: the kind of value a filter receives.
+function typeofFilter(input) {
+    return Array.isArray(input) ? "array of " + typeof input[0] : typeof input;
+}
+typeofFilter.filterName = "typeof";
+Library.addFilter("typeofFilter");
