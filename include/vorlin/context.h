@@ -43,6 +43,13 @@ public:
     void setAutoEscape(bool autoescape);
 
     QVariant lookup(const QString &str) const;
+    /// Whether a scope binds @p name, also to an empty value.
+    bool contains(const QString &name) const;
+
+    /// Under strict mode a variable that does not resolve is a render error
+    /// instead of nothing. Off unless set, or the template's engine is strict.
+    bool strictMode() const;
+    void setStrictMode(bool strict);
 
     void push();
     void pop();
@@ -77,6 +84,27 @@ public:
 private:
     Q_DECLARE_PRIVATE(Context)
     ContextPrivate *const d_ptr;
+};
+
+/// Sets a context's strict mode and restores the previous one on exit; tests
+/// of whether a value exists look it up with strict mode off.
+class StrictModeScope
+{
+public:
+    StrictModeScope(Context *context, bool strict)
+        : m_context(context)
+        , m_previous(context->strictMode())
+    {
+        m_context->setStrictMode(strict);
+    }
+    ~StrictModeScope() { m_context->setStrictMode(m_previous); }
+
+    StrictModeScope(const StrictModeScope &) = delete;
+    StrictModeScope &operator=(const StrictModeScope &) = delete;
+
+private:
+    Context *const m_context;
+    const bool m_previous;
 };
 
 } // namespace Vorlin

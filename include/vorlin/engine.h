@@ -54,6 +54,11 @@ public:
     void setSmartTrimEnabled(bool enabled);
     bool smartTrimEnabled() const;
 
+    /// Templates of a strict engine render with the context's strict mode
+    /// on: a variable that does not resolve fails the rendering. Off by default.
+    void setStrictMode(bool strict);
+    bool strictMode() const;
+
 private:
     Q_DECLARE_PRIVATE(Engine)
     EnginePrivate *const d_ptr;

@@ -37,6 +37,10 @@ public:
     /// Whether the filter keeps a safe input safe.
     virtual bool isSafe() const;
 
+    /// Whether the filter exists to replace a missing value: under strict
+    /// mode, the variable before it may then be undefined. False by default.
+    virtual bool acceptsMissingInput() const;
+
     /// Whether the filter is written with an argument (filter:argument).
     enum class ArgumentRule {
         Optional, ///< with or without one

@@ -22,6 +22,8 @@ struct FilterEntry {
     FilterFunction function;
     bool keepsSafe;
     Argument argument;
+    /// Exists to replace a missing value (strict mode lets it see one).
+    bool acceptsMissing = false;
 };
 
 /// A filter whose work is a plain function; every filter of the library
@@ -40,6 +42,8 @@ public:
     bool isSafe() const override { return m_entry.keepsSafe; }
 
     ArgumentRule argumentRule() const override { return m_entry.argument; }
+
+    bool acceptsMissingInput() const override { return m_entry.acceptsMissing; }
 
 private:
     FilterEntry m_entry;

@@ -64,8 +64,8 @@ static QVariant yesno(const Filter &, const QVariant &input, const QVariant &arg
 QList<FilterEntry> logicFilters()
 {
     return {
-        {"default", defaultValue, false, Argument::Required},
-        {"default_if_none", defaultIfNone, false, Argument::Required},
+        {"default", defaultValue, false, Argument::Required, true},
+        {"default_if_none", defaultIfNone, false, Argument::Required, true},
         {"pluralize", pluralize, false, Argument::Optional},
         {"yesno", yesno, false, Argument::Optional},
     };

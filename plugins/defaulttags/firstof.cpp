@@ -30,7 +30,11 @@ FirstOfNode::FirstOfNode(const QList<FilterExpression> &candidates, const QStrin
 void FirstOfNode::render(OutputStream *stream, Context *c) const
 {
     for (const FilterExpression &candidate : m_candidates) {
-        const QVariant value = candidate.resolve(c);
+        // Skipping what is missing is the point of the tag, strict mode or not.
+        const QVariant value = [&] {
+            const StrictModeScope lenient(c, false);
+            return candidate.resolve(c);
+        }();
         if (variantIsTrue(value)) {
             if (m_target.isEmpty())
                 streamValueInContext(stream, value, c);

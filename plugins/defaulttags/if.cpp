@@ -2,6 +2,7 @@
 
 #include "tagcompile.h"
 
+#include <vorlin/context.h>
 #include <vorlin/parser.h>
 
 #include <memory>
@@ -38,10 +39,17 @@ void IfNode::addBranch(const QSharedPointer<IfExpression> &condition, const Node
     m_branches.append({condition, body});
 }
 
+// A condition asks whether values exist, so strict mode does not apply to it.
+static bool conditionHolds(const IfExpression &condition, Context *c)
+{
+    const StrictModeScope lenient(c, false);
+    return condition.isTrue(c);
+}
+
 void IfNode::render(OutputStream *stream, Context *c) const
 {
     for (const auto &[condition, body] : m_branches) {
-        if (!condition || condition->isTrue(c)) {
+        if (!condition || conditionHolds(*condition, c)) {
             body.render(stream, c);
             return;
         }

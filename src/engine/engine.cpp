@@ -299,3 +299,15 @@ bool Engine::smartTrimEnabled() const
     Q_D(const Engine);
     return d->m_smartTrimEnabled;
 }
+
+void Engine::setStrictMode(bool strict)
+{
+    Q_D(Engine);
+    d->m_strictMode = strict;
+}
+
+bool Engine::strictMode() const
+{
+    Q_D(const Engine);
+    return d->m_strictMode;
+}

@@ -45,6 +45,7 @@ public:
     QStringList m_defaultLibraries;
     ScriptableTagLibrary *m_scriptableTagLibrary = nullptr;
     bool m_smartTrimEnabled = false;
+    bool m_strictMode = false;
 };
 
 } // namespace Vorlin

@@ -98,6 +98,7 @@ OutputStream *TemplateImpl::render(OutputStream *stream, Context *c) const
     Q_D(const Template);
     c->clearExternalMedia();
     c->renderContext()->push();
+    const StrictModeScope strict(c, c->strictMode() || (d->m_engine && d->m_engine->strictMode()));
     try {
         d->m_nodeList.render(stream, c);
         d->clearRenderFailure();

@@ -4,6 +4,8 @@
 #include "nulllocalizer_p.h"
 #include "valuehelpers.h"
 
+#include <algorithm>
+
 namespace Vorlin
 {
 
@@ -43,6 +45,7 @@ Context &Context::operator=(const Context &other)
         return *this;
     Q_D(Context);
     d->m_autoescape = other.d_ptr->m_autoescape;
+    d->m_strict = other.d_ptr->m_strict;
     d->m_externalMedia = other.d_ptr->m_externalMedia;
     d->m_mutating = other.d_ptr->m_mutating;
     d->m_scopes = other.d_ptr->m_scopes;
@@ -82,6 +85,25 @@ QVariant Context::lookup(const QString &str) const
         return it.value();
     }
     return {};
+}
+
+bool Context::contains(const QString &name) const
+{
+    Q_D(const Context);
+    return std::any_of(d->m_scopes.cbegin(), d->m_scopes.cend(),
+                       [&](const QVariantHash &scope) { return scope.contains(name); });
+}
+
+bool Context::strictMode() const
+{
+    Q_D(const Context);
+    return d->m_strict;
+}
+
+void Context::setStrictMode(bool strict)
+{
+    Q_D(Context);
+    d->m_strict = strict;
 }
 
 void Context::push()

@@ -19,6 +19,7 @@ public:
     QList<QVariantHash> m_scopes;
     bool m_autoescape = true;
     bool m_mutating = false;
+    bool m_strict = false;
     QList<std::pair<QString, QString>> m_externalMedia;
     Context::UrlType m_urlType = Context::AbsoluteUrls;
     QString m_relativeMediaPath;

@@ -8,6 +8,8 @@
 #include "safestring.h"
 #include "valuehelpers.h"
 
+#include <optional>
+
 namespace Vorlin
 {
 
@@ -106,11 +108,22 @@ QVariant settleMarks(const QVariant &result, Marks input, const Filter &filter)
     return QVariant::fromValue(getSafeString(result));
 }
 
+// A filter that exists to replace a missing value may follow a variable that
+// is not defined.
+bool missingValueHandled(const FilterExpressionPrivate &d)
+{
+    return !d.m_filters.isEmpty() && d.m_filters.first().first->acceptsMissingInput();
+}
+
 } // namespace
 
 QVariant FilterExpressionPrivate::evaluate(OutputStream *stream, Context *c) const
 {
+    std::optional<StrictModeScope> lenient;
+    if (c->strictMode() && missingValueHandled(*this))
+        lenient.emplace(c, false);
     QVariant value = m_variable.resolve(c);
+    lenient.reset();
     const QSharedPointer<AbstractLocalizer> localizer = m_filters.isEmpty() ? nullptr : c->localizer();
     const FilterStreamScope streamScope(stream);
     for (const FilterWithArgument &entry : m_filters) {

@@ -2,6 +2,7 @@
 #include "variable_p.h"
 
 #include "context.h"
+#include "exception.h"
 #include "localizer.h"
 #include "metatype.h"
 #include "valuehelpers.h"
@@ -27,6 +28,21 @@ QVariant VariablePrivate::resolveQtEnum() const
         }
     }
     return {};
+}
+
+QVariant VariablePrivate::missing(const Context *c, int segment) const
+{
+    if (!c->strictMode())
+        return {};
+    const QString &root = m_lookups.first();
+    // A name bound to an empty value is defined; only its attributes can be missing.
+    if (segment == 0 && c->contains(root))
+        return {};
+    const QString path = m_lookups.join(QLatin1Char('.'));
+    const QString where = segment == 0 ? QStringLiteral("the context")
+                                       : QStringLiteral("'%1'").arg(m_lookups.mid(0, segment).join(QLatin1Char('.')));
+    throw Exception(ErrUndefinedVariable, QStringLiteral("Undefined variable '%1' (no '%2' in %3)")
+                                              .arg(path, m_lookups.at(segment), where));
 }
 
 Variable::Variable()
@@ -110,10 +126,12 @@ QVariant Variable::resolve(Context *c) const
         if (d->m_lookups.first() == QLatin1String("Qt")) {
             value = d->resolveQtEnum();
             if (!value.isValid())
-                return {};
+                return d->missing(c, 1);
             segment = 2;
         } else {
             value = c->lookup(d->m_lookups.first());
+            if (!value.isValid())
+                return d->missing(c, 0);
         }
         // Along a path of hashes and maps the values are looked at where
         // they are stored; only the last one is copied.
@@ -128,7 +146,7 @@ QVariant Variable::resolve(Context *c) const
                 current = &found;
             }
             if (!current->isValid())
-                return {};
+                return d->missing(c, segment);
         }
         // Copied out before the containers it may lie in go.
         value = QVariant(*current);

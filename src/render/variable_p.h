@@ -21,6 +21,9 @@ public:
     static QVariant literalNumber(const QString &text);
 
     QVariant resolveQtEnum() const;
+    /// What a lookup that failed at @p segment gives: nothing, or under
+    /// strict mode an error naming the path and the part that failed.
+    QVariant missing(const Context *c, int segment) const;
 
     Q_DECLARE_PUBLIC(Variable)
     Variable *const q_ptr;

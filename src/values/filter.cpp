@@ -47,6 +47,11 @@ bool Filter::isSafe() const
     return false;
 }
 
+bool Filter::acceptsMissingInput() const
+{
+    return false;
+}
+
 Filter::ArgumentRule Filter::argumentRule() const
 {
     return ArgumentRule::Optional;

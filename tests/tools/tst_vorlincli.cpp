@@ -222,6 +222,10 @@ void TestVorlinCli::errors_data()
         << u"sub/inc.html:2:2: error: Invalid block tag on line 1: 'nosuchtag''"_qs;
     QTest::newRow("unclosed tag") << QStringList{u"render"_qs, t} << Files{{t, u"{% if x %}"_qs}} << 1
                                   << u"Unclosed tag in template t.html. Expected one of: (elif else endif)"_qs;
+    QTest::newRow("strict render of a misspelt variable")
+        << QStringList{u"render"_qs, u"--strict"_qs, t, u"--set"_qs, u"user={\"name\": \"Ada\"}"_qs}
+        << Files{{t, u"<p>\n  Hello {{ user.nmae }}</p>"_qs}} << 1
+        << u"t.html:2:9: error: Undefined variable 'user.nmae' (no 'nmae' in 'user'), line 1, t.html\n"_qs;
     QTest::newRow("missing template") << QStringList{u"render"_qs, u"--template-dir"_qs, u"."_qs, u"nope.html"_qs} << Files{} << 1
                                       << u"nope.html:1:1: error: Template not found, nope.html\n"_qs;
     QTest::newRow("serve without directory") << QStringList{u"serve"_qs} << Files{} << 2

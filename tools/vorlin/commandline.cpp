@@ -29,6 +29,7 @@ const QString pluginPathOption = QStringLiteral("plugin-path");
 const QString libraryOption = QStringLiteral("library");
 const QString localeOption = QStringLiteral("locale");
 const QString catalogOption = QStringLiteral("catalog");
+const QString strictOption = QStringLiteral("strict");
 
 void addSharedOptions(QCommandLineParser &parser)
 {
@@ -48,6 +49,7 @@ void addSharedOptions(QCommandLineParser &parser)
         {catalogOption, QStringLiteral("Translate with the compiled translation file <file> (.qm; repeatable, "
                                        "the last one first; needs --locale)."),
          QStringLiteral("file")},
+        {strictOption, QStringLiteral("Treat a variable that does not resolve as an error.")},
     });
 }
 
@@ -109,6 +111,7 @@ ToolEngine::ToolEngine(const QCommandLineParser &parser, const LoaderWrapper &wr
     for (const QString &library : parser.values(libraryOption))
         m_engine.addDefaultLibrary(library);
     m_engine.setSmartTrimEnabled(parser.isSet(smartTrimOption));
+    m_engine.setStrictMode(parser.isSet(strictOption));
 
     if (parser.isSet(localeOption)) {
         const QString localeName = parser.value(localeOption);
