@@ -86,26 +86,30 @@ private:
     ContextPrivate *const d_ptr;
 };
 
-/// Sets a context's strict mode and restores the previous one on exit; tests
-/// of whether a value exists look it up with strict mode off.
-class StrictModeScope
+/// Sets one of a context's flags and restores the previous value on exit,
+/// also when rendering throws.
+template <bool (Context::*get)() const, void (Context::*set)(bool)>
+class ContextFlagScope
 {
 public:
-    StrictModeScope(Context *context, bool strict)
+    ContextFlagScope(Context *context, bool value)
         : m_context(context)
-        , m_previous(context->strictMode())
+        , m_previous((context->*get)())
     {
-        m_context->setStrictMode(strict);
+        (m_context->*set)(value);
     }
-    ~StrictModeScope() { m_context->setStrictMode(m_previous); }
+    ~ContextFlagScope() { (m_context->*set)(m_previous); }
 
-    StrictModeScope(const StrictModeScope &) = delete;
-    StrictModeScope &operator=(const StrictModeScope &) = delete;
+    ContextFlagScope(const ContextFlagScope &) = delete;
+    ContextFlagScope &operator=(const ContextFlagScope &) = delete;
 
 private:
     Context *const m_context;
     const bool m_previous;
 };
+
+/// Tests of whether a value exists look it up with strict mode off.
+using StrictModeScope = ContextFlagScope<&Context::strictMode, &Context::setStrictMode>;
 
 } // namespace Vorlin
 

@@ -26,24 +26,7 @@ private:
 };
 
 /// Sets a context's auto-escape flag and restores the previous one on exit.
-class AutoEscapeScope
-{
-public:
-    AutoEscapeScope(Context *context, bool autoEscape)
-        : m_context(context)
-        , m_previous(context->autoEscape())
-    {
-        m_context->setAutoEscape(autoEscape);
-    }
-    ~AutoEscapeScope() { m_context->setAutoEscape(m_previous); }
-
-    AutoEscapeScope(const AutoEscapeScope &) = delete;
-    AutoEscapeScope &operator=(const AutoEscapeScope &) = delete;
-
-private:
-    Context *const m_context;
-    const bool m_previous;
-};
+using AutoEscapeScope = ContextFlagScope<&Context::autoEscape, &Context::setAutoEscape>;
 
 } // namespace Vorlin
 
