@@ -49,6 +49,7 @@ public:
     /// Under strict mode a variable that does not resolve is a render error
     /// instead of nothing. Off unless set, or the template's engine is strict.
     bool strictMode() const;
+    /// Switches strict mode; see strictMode().
     void setStrictMode(bool strict);
 
     void push();
@@ -92,6 +93,7 @@ template <bool (Context::*get)() const, void (Context::*set)(bool)>
 class ContextFlagScope
 {
 public:
+    /// Sets the flag of @p context to @p value until the scope ends.
     ContextFlagScope(Context *context, bool value)
         : m_context(context)
         , m_previous((context->*get)())

@@ -57,6 +57,7 @@ public:
     /// Templates of a strict engine render with the context's strict mode
     /// on: a variable that does not resolve fails the rendering. Off by default.
     void setStrictMode(bool strict);
+    /// Whether the engine's templates render in strict mode.
     bool strictMode() const;
 
 private:
