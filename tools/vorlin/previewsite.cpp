@@ -22,6 +22,7 @@ namespace
 {
 
 const QByteArray htmlType = "text/html; charset=utf-8";
+constexpr qsizetype maxRecordedPages = 1000;
 
 // Names the server renders; every other file is served as it is.
 bool isTemplateName(const QString &name)
@@ -83,6 +84,10 @@ HttpReply PreviewSite::respond(const QString &path)
                 sources.templateNames.append(dependency);
         }
     }
+    // Any name can be asked for, found or not: keep the record bounded. A
+    // page whose record went away reloads once and is recorded again.
+    if (!m_sources.contains(name) && m_sources.size() >= maxRecordedPages)
+        m_sources.clear();
     m_sources.insert(name, sources);
     if (reply.contentType == htmlType)
         reply.body = LiveReload::withScript(reply.body, name, stateOf(name));
