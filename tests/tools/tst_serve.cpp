@@ -480,6 +480,8 @@ void TestServe::browserShowsPageAndErrorPage()
 
     const QByteArray page = runBrowser({u"--dump-dom"_qs, m_server->url(u"/page.html"_qs).toString()});
     QVERIFY2(page.contains("<h1>Hello Data</h1><p>part 1</p>"), page.constData());
+    // The page's script ran and asked for the page's change notifications.
+    QTRY_VERIFY(m_server->log().contains(u"\"GET /__vorlin/events?page=page.html&state="_qs));
     const QByteArray errorPage = runBrowser({u"--dump-dom"_qs, m_server->url(u"/bad.html"_qs).toString()});
     QVERIFY2(errorPage.contains("Unknown filter: nofilter, line 2, bad.html"), errorPage.constData());
     QVERIFY(errorPage.contains("<span class=\"failing\"><i>3 &gt; </i>{{ x|nofilter }}</span>"));
