@@ -26,19 +26,43 @@ struct PlacedToken {
     int column = 0;
 };
 
+bool isLineSpace(QChar ch)
+{
+    return ch.isSpace() && ch != QLatin1Char('\n');
+}
+
+// With smart trim, a tag alone on its line takes the newline before it and
+// its indentation: where the text before the tag then ends, or nothing when
+// the tag is not alone (or the newline is not part of that text).
+std::optional<qsizetype> trimmedEnd(const QString &text, qsizetype textStart, qsizetype tagStart, qsizetype tagEnd)
+{
+    qsizetype after = tagEnd;
+    while (after < text.size() && isLineSpace(text.at(after)))
+        ++after;
+    if (after < text.size() && text.at(after) != QLatin1Char('\n'))
+        return std::nullopt;
+    qsizetype before = tagStart;
+    while (before > textStart && isLineSpace(text.at(before - 1)))
+        --before;
+    if (before == textStart || text.at(before - 1) != QLatin1Char('\n'))
+        return std::nullopt;
+    return before - 1;
+}
+
 // The template cut into tokens as the lexer cuts it: tags close on the
 // line where they open, comments are dropped.
-QList<PlacedToken> tokenize(const QString &text)
+QList<PlacedToken> tokenize(const QString &text, bool smartTrim)
 {
     static const QRegularExpression tag(QStringLiteral("\\{\\{(.*?)\\}\\}|\\{%(.*?)%\\}|\\{#.*?#\\}"));
     QList<PlacedToken> tokens;
     int line = 0;
     qsizetype position = 0;
     qsizetype lineStart = 0;
-    const auto addText = [&](qsizetype end) {
+    const auto addText = [&](qsizetype end, qsizetype emittedEnd) {
         const QString part = text.mid(position, end - position);
-        if (!part.isEmpty())
-            tokens.append({{TextToken, line, part}, static_cast<int>(position - lineStart)});
+        if (emittedEnd > position)
+            tokens.append({{TextToken, line, text.mid(position, emittedEnd - position)},
+                           static_cast<int>(position - lineStart)});
         line += static_cast<int>(part.count(QLatin1Char('\n')));
         if (part.contains(QLatin1Char('\n')))
             lineStart = position + part.lastIndexOf(QLatin1Char('\n')) + 1;
@@ -46,7 +70,9 @@ QList<PlacedToken> tokenize(const QString &text)
     QRegularExpressionMatchIterator it = tag.globalMatch(text);
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
-        addText(match.capturedStart());
+        const std::optional<qsizetype> cut =
+            smartTrim ? trimmedEnd(text, position, match.capturedStart(), match.capturedEnd()) : std::nullopt;
+        addText(match.capturedStart(), cut.value_or(match.capturedStart()));
         const int column = static_cast<int>(match.capturedStart() - lineStart);
         if (match.capturedStart(1) >= 0)
             tokens.append({{VariableToken, line, match.captured(1).trimmed()}, column});
@@ -54,7 +80,7 @@ QList<PlacedToken> tokenize(const QString &text)
             tokens.append({{BlockToken, line, match.captured(2).trimmed()}, column});
         position = match.capturedEnd();
     }
-    addText(text.size());
+    addText(text.size(), text.size());
     return tokens;
 }
 
@@ -66,8 +92,8 @@ QString tagNameOf(const QString &content)
 class Extractor
 {
 public:
-    explicit Extractor(const QString &text)
-        : m_tokens(tokenize(text))
+    Extractor(const QString &text, bool smartTrim)
+        : m_tokens(tokenize(text, smartTrim))
     {
     }
 
@@ -149,9 +175,9 @@ private:
 
 } // namespace
 
-QList<ExtractedMessage> extractMessages(const QString &templateText)
+QList<ExtractedMessage> extractMessages(const QString &templateText, bool smartTrim)
 {
-    return Extractor(templateText).run();
+    return Extractor(templateText, smartTrim).run();
 }
 
 } // namespace Vorlin

@@ -20,7 +20,8 @@ struct ExtractedMessage {
 /// blocktranslate tags in their message form, and _("…") literals. Texts
 /// given by variables, and comment and verbatim blocks, are left out. A
 /// malformed translation tag throws its syntax error, placed at the tag.
-QList<ExtractedMessage> extractMessages(const QString &templateText);
+/// @p smartTrim reads the text as an engine with smart trimming does.
+QList<ExtractedMessage> extractMessages(const QString &templateText, bool smartTrim);
 
 } // namespace Vorlin
 

@@ -45,6 +45,7 @@ private Q_SLOTS:
     void messages_data();
     void messages();
     void messagesKeepTranslations();
+    void translationRoundTrip_data();
     void translationRoundTrip();
 
 private:
@@ -564,14 +565,47 @@ void TestVorlinCli::messagesKeepTranslations()
 }
 
 // Extract, translate, compile with lrelease, render in German: through the
-// tool and through the library.
+// tool and through the library. With smart trim, the messages must be read
+// from the body as the trimming engine sees it.
+void TestVorlinCli::translationRoundTrip_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("summary");
+    QTest::addColumn<QString>("one");
+    QTest::addColumn<QString>("many");
+    QTest::addColumn<QString>("library");
+
+    QTest::newRow("one line")
+        << u"{% load i18n %}{% translate 'Welcome' %}, {% blocktranslate count n=items|length with who=user %}"
+           "{{ who }} has one item{% plural %}{{ who }} has {{ n }} items{% endblocktranslate %}"_qs
+        << QStringList()
+        << QStringList{u"page.html:1 Welcome = "_qs,
+                       u"numerus page.html:1 %1 has one item {Plural: %1 has %n items} = /%1 hat einen Artikel/%1 hat %n Artikel"_qs}
+        << u"Willkommen, &lt;Ann&gt; hat einen Artikel"_qs << u"Willkommen, &lt;Ann&gt; hat 3 Artikel"_qs
+        << u"Willkommen, Ann hat 2 Artikel"_qs;
+    QTest::newRow("smart trim")
+        << u"{% load i18n %}{% translate 'Welcome' %},\n{% blocktranslate count n=items|length with who=user %}\n"
+           "{{ who }} has one item\n  {% plural %}\n{{ who }} has {{ n }} items\n{% endblocktranslate %}\n."_qs
+        << QStringList{u"--smart-trim"_qs}
+        << QStringList{u"page.html:1 Welcome = "_qs,
+                       u"numerus page.html:2 \n%1 has one item {Plural: \n%1 has %n items} = /%1 hat einen Artikel/%1 hat %n Artikel"_qs}
+        << u"Willkommen,&lt;Ann&gt; hat einen Artikel\n."_qs << u"Willkommen,&lt;Ann&gt; hat 3 Artikel\n."_qs
+        << u"Willkommen,Ann hat 2 Artikel\n."_qs;
+}
+
 void TestVorlinCli::translationRoundTrip()
 {
-    const Files files{{u"t/page.html"_qs,
-                       u"{% load i18n %}{% translate 'Welcome' %}, {% blocktranslate count n=items|length with who=user %}"
-                       "{{ who }} has one item{% plural %}{{ who }} has {{ n }} items{% endblocktranslate %}"_qs}};
-    Result result = run({u"messages"_qs, u"--template-dir"_qs, u"t"_qs, u"-o"_qs, u"de.ts"_qs, u"--language"_qs, u"de_DE"_qs},
-                        files);
+    QFETCH(QString, page);
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, summary);
+    QFETCH(QString, one);
+    QFETCH(QString, many);
+    QFETCH(QString, library);
+
+    Result result = run(QStringList{u"messages"_qs, u"--template-dir"_qs, u"t"_qs, u"-o"_qs, u"de.ts"_qs,
+                                    u"--language"_qs, u"de_DE"_qs} + options,
+                        {{u"t/page.html"_qs, page}});
     QCOMPARE(result.exitCode, 0);
 
     // The translator's part.
@@ -582,9 +616,7 @@ void TestVorlinCli::translationRoundTrip()
                     "                <numerusform></numerusform>",
                     "<translation>\n                <numerusform>%1 hat einen Artikel</numerusform>\n"
                     "                <numerusform>%1 hat %n Artikel</numerusform>");
-    QCOMPARE(catalogSummary(catalog),
-             (QStringList{u"page.html:1 Welcome = "_qs,
-                          u"numerus page.html:1 %1 has one item {Plural: %1 has %n items} = /%1 hat einen Artikel/%1 hat %n Artikel"_qs}));
+    QCOMPARE(catalogSummary(catalog), summary);
     QFile ts(m_dir->filePath(u"de.ts"_qs));
     QVERIFY(ts.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ts.write(catalog);
@@ -598,26 +630,27 @@ void TestVorlinCli::translationRoundTrip()
     QVERIFY(lrelease.waitForFinished(30000));
     QCOMPARE(lrelease.exitCode(), 0);
 
-    const QString page = files.value(u"t/page.html"_qs);
     const auto renderWithTool = [&](const QString &items) {
-        return run({u"render"_qs, u"--template-dir"_qs, u"t"_qs, u"--locale"_qs, u"de_DE"_qs, u"--catalog"_qs, qm,
-                    u"page.html"_qs, u"--set"_qs, u"items="_qs + items, u"--set"_qs, u"user=\"<Ann>\""_qs},
+        return run(QStringList{u"render"_qs, u"--template-dir"_qs, u"t"_qs, u"--locale"_qs, u"de_DE"_qs,
+                               u"--catalog"_qs, qm, u"page.html"_qs, u"--set"_qs, u"items="_qs + items, u"--set"_qs,
+                               u"user=\"<Ann>\""_qs} + options,
                    {{u"t/page.html"_qs, page}});
     };
     result = renderWithTool(u"[1]"_qs);
     QCOMPARE(result.err, QString());
-    QCOMPARE(result.out, u"Willkommen, &lt;Ann&gt; hat einen Artikel"_qs);
-    QCOMPARE(renderWithTool(u"[1, 2, 3]"_qs).out, u"Willkommen, &lt;Ann&gt; hat 3 Artikel"_qs);
+    QCOMPARE(result.out, one);
+    QCOMPARE(renderWithTool(u"[1, 2, 3]"_qs).out, many);
 
     QTranslator translator;
     QVERIFY(translator.load(qm));
     auto localizer = QSharedPointer<Vorlin::QtLocalizer>::create(QLocale(u"de_DE"_qs));
     localizer->installTranslator(&translator, u"de_DE"_qs);
     Vorlin::Engine engine;
+    engine.setSmartTrimEnabled(options.contains(u"--smart-trim"_qs));
     const Vorlin::Template t = engine.newTemplate(page, u"page.html"_qs);
     Vorlin::Context c({{u"items"_qs, QVariantList{1, 2}}, {u"user"_qs, u"Ann"_qs}});
     c.setLocalizer(localizer);
-    QCOMPARE(t->render(&c), u"Willkommen, Ann hat 2 Artikel"_qs);
+    QCOMPARE(t->render(&c), library);
 }
 
 QTEST_GUILESS_MAIN(TestVorlinCli)

@@ -92,7 +92,7 @@ int runMessages(const QStringList &arguments)
         }
         try {
             const QString text = QString::fromUtf8(readInput(path, QStringLiteral("template")));
-            for (const ExtractedMessage &message : extractMessages(text))
+            for (const ExtractedMessage &message : extractMessages(text, engine.engine().smartTrimEnabled()))
                 addMessage(found, message, name);
         } catch (const Exception &error) {
             ++failed;
