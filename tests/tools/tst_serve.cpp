@@ -445,8 +445,12 @@ void TestServe::boundsRequestsAndConnections()
     QVERIFY2(third.startsWith("HTTP/1.1 503 "), third.constData());
 
     first.close();
-    QTRY_VERIFY(rawResponse(server.port(), "GET / HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n")
-                    .startsWith("HTTP/1.1 200 "));
+    // The server notices the close on its next turn; sanitizer builds on a
+    // busy machine take seconds for that.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        rawResponse(server.port(), "GET / HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n")
+            .startsWith("HTTP/1.1 200 "),
+        30000);
     QVERIFY2(server.stop(), qPrintable(server.log()));
 }
 
