@@ -150,6 +150,8 @@ private Q_SLOTS:
     void responses();
     void pathsThatLeaveTheDirectories_data();
     void pathsThatLeaveTheDirectories();
+    void hostNamesOfOtherMachinesRefused_data();
+    void hostNamesOfOtherMachinesRefused();
     void methodsOtherThanGetAndHeadRefused_data();
     void methodsOtherThanGetAndHeadRefused();
     void headAnswersWithoutBody();
@@ -301,6 +303,32 @@ void TestServe::pathsThatLeaveTheDirectories()
                                                                            "Connection: close\r\n\r\n");
     QVERIFY2(answer.startsWith("HTTP/1.1 404 "), answer.constData());
     QVERIFY(!answer.contains("secret\n") && !answer.endsWith("secret"));
+}
+
+// A page of another site that points its own name at the loopback address
+// must not get the templates through the visitor's browser.
+void TestServe::hostNamesOfOtherMachinesRefused_data()
+{
+    QTest::addColumn<QByteArray>("host");
+    QTest::addColumn<QByteArray>("status");
+
+    const QByteArray port = QByteArray::number(m_server->port());
+    QTest::newRow("loopback address") << "127.0.0.1:" + port << QByteArray("200");
+    QTest::newRow("localhost") << QByteArray("LocalHost") << QByteArray("200");
+    QTest::newRow("IPv6 loopback") << "[::1]:" + port << QByteArray("200");
+    QTest::newRow("other name") << "attacker.example:" + port << QByteArray("403");
+    QTest::newRow("name that starts like an address") << QByteArray("127.0.0.1.attacker.example")
+                                                      << QByteArray("403");
+}
+
+void TestServe::hostNamesOfOtherMachinesRefused()
+{
+    QFETCH(QByteArray, host);
+    QFETCH(QByteArray, status);
+    const QByteArray answer
+        = rawResponse(m_server->port(), "GET /plain.html HTTP/1.1\r\nHost: " + host + "\r\nConnection: close\r\n\r\n");
+    QVERIFY2(answer.startsWith("HTTP/1.1 " + status + ' '), answer.constData());
+    QCOMPARE(answer.contains("Hello World"), status == "200");
 }
 
 void TestServe::methodsOtherThanGetAndHeadRefused_data()

@@ -9,6 +9,7 @@
 #include <QtCore/QUrlQuery>
 #include <QtHttpServer/QHttpServerRequest>
 #include <QtHttpServer/QHttpServerResponder>
+#include <QtNetwork/QHostAddress>
 #include <QtNetwork/QTcpSocket>
 
 #include <cstdio>
@@ -39,6 +40,32 @@ QString methodName(QHttpServerRequest::Method method)
     case QHttpServerRequest::Method::Trace: return QStringLiteral("TRACE");
     default: return QStringLiteral("UNKNOWN");
     }
+}
+
+QByteArray hostHeader(const QHttpServerRequest &request)
+{
+    const auto headers = request.headers();
+    for (const auto &header : headers) {
+        if (header.first.compare("host", Qt::CaseInsensitive) == 0)
+            return header.second;
+    }
+    return {};
+}
+
+// Whether the Host header names this machine. A web page that points a host
+// name of its own at 127.0.0.1 (DNS rebinding) could otherwise read the
+// templates from inside the browser.
+bool namesThisMachine(const QByteArray &host)
+{
+    // Clients that send none, such as old HTTP/1.0 ones, are no browsers.
+    if (host.isEmpty())
+        return true;
+    const qsizetype portStart = host.startsWith('[') ? host.indexOf("]:") + 1 : host.lastIndexOf(':');
+    const QString name = QString::fromLatin1(portStart > 0 ? host.left(portStart) : host).toLower();
+    if (name == QLatin1String("localhost"))
+        return true;
+    const QString address = name.startsWith(QLatin1Char('[')) ? name.mid(1, name.size() - 2) : name;
+    return QHostAddress(address).isLoopback();
 }
 
 void write(QHttpServerResponder &responder, const HttpReply &reply, bool withBody)
@@ -82,6 +109,14 @@ bool PreviewServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
         const HttpReply refused{405, "text/plain; charset=utf-8", "Only GET and HEAD are answered.\n"};
         write(responder, refused, true);
         logLine(peer, requestLine, refused.status, QStringLiteral("refused"));
+        return true;
+    }
+
+    if (m_tcpServer->serverAddress().isLoopback() && !namesThisMachine(hostHeader(request))) {
+        const HttpReply refused{403, "text/plain; charset=utf-8",
+                                "This server answers requests for localhost and loopback addresses only.\n"};
+        write(responder, refused, !isHead);
+        logLine(peer, requestLine, refused.status, QStringLiteral("refused: host %1").arg(QString::fromLatin1(hostHeader(request).toPercentEncoding(":[]"))));
         return true;
     }
 

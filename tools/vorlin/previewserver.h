@@ -11,9 +11,10 @@ class LiveReload;
 class PreviewSite;
 struct HttpReply;
 
-/// The HTTP side of the preview: answers GET and HEAD only, hands the live
-/// reload requests to LiveReload and all others to PreviewSite, and logs one
-/// line per request to standard error.
+/// The HTTP side of the preview: answers GET and HEAD only, on a loopback
+/// address only for host names of this machine, hands the live reload
+/// requests to LiveReload and all others to PreviewSite, and logs one line
+/// per request to standard error.
 ///
 /// Threads: every request is handled, and every template rendered, on the
 /// thread that runs the server's event loop, so the engine, its loaders and
