@@ -168,3 +168,28 @@ function(vorlin_allow_upward_includes)
             APPEND PROPERTY INCLUDE_DIRECTORIES "${stage}")
     endforeach()
 endfunction()
+
+# Every file the architecture document names in backquotes exists: a path
+# relative to src/ or to the project, or a bare name found in src/,
+# include/vorlin or plugins/.
+function(vorlin_check_architecture_paths doc)
+    file(READ "${doc}" text)
+    string(REGEX MATCHALL "`[A-Za-z0-9_./]+\\.(cpp|h)`" quoted "${text}")
+    file(GLOB_RECURSE known RELATIVE "${PROJECT_SOURCE_DIR}"
+        "${PROJECT_SOURCE_DIR}/src/*" "${PROJECT_SOURCE_DIR}/include/vorlin/*" "${PROJECT_SOURCE_DIR}/plugins/*")
+    set(names)
+    foreach(path IN LISTS known)
+        get_filename_component(name "${path}" NAME)
+        list(APPEND names "${name}")
+    endforeach()
+    foreach(entry IN LISTS quoted)
+        string(REPLACE "`" "" path "${entry}")
+        if(path MATCHES "/")
+            if(NOT EXISTS "${PROJECT_SOURCE_DIR}/src/${path}" AND NOT EXISTS "${PROJECT_SOURCE_DIR}/${path}")
+                message(FATAL_ERROR "${doc} names ${path}, which is not in the tree")
+            endif()
+        elseif(NOT path IN_LIST names)
+            message(FATAL_ERROR "${doc} names ${path}, which is not in the tree")
+        endif()
+    endforeach()
+endfunction()
