@@ -9,7 +9,7 @@ build="$root/build-fuzz"
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_template fuzz_template_smarttrim fuzz_filterexpression fuzz_smartsplit fuzz_jsoncontext)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_template fuzz_template_smarttrim fuzz_filterexpression fuzz_smartsplit fuzz_jsoncontext fuzz_messages)
 
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DVORLIN_FUZZ=ON \
