@@ -28,6 +28,9 @@ public:
     bool isValid() const;
     Variable variable() const;
     QStringList filters() const;
+    /// The argument of each filter, in the order of filters(); an invalid
+    /// Variable for a filter written without one.
+    QList<Variable> filterArguments() const;
 
     QVariant resolve(OutputStream *stream, Context *c) const;
     QVariant resolve(Context *c) const;

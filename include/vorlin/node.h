@@ -13,6 +13,7 @@ namespace Vorlin
 
 class Context;
 class Engine;
+class Introspector;
 class OutputStream;
 class Parser;
 class TemplateImpl;
@@ -36,8 +37,20 @@ public:
     /// The line and column of the node's tag, counted from 0; -1 for a node
     /// the parser did not make. Render errors without a position get this one.
     int sourceLine() const;
+    /// See sourceLine().
     int sourceColumn() const;
+    /// Set by the parser for the node it made from a token.
     void setSourcePosition(int line, int column);
+
+    /// The name of the block tag the node was made from; empty for text,
+    /// variables and nodes the parser did not make.
+    QString tagName() const;
+    /// Set by the parser for the node a tag's factory made.
+    void setTagName(const QString &name);
+
+    /// Tells @p introspector what the node reads, binds and contains. The
+    /// default says nothing, and the node is reported as opaque.
+    virtual void introspect(Introspector &introspector) const;
 
 protected:
     /// Writes a value the way a variable tag writes it, escaping as the
@@ -82,6 +95,8 @@ public:
     explicit TextNode(const QString &content, QObject *parent = nullptr);
 
     void render(OutputStream *stream, Context *c) const override;
+    /// Text reads nothing.
+    void introspect(Introspector &introspector) const override;
 
 private:
     const QString m_content;
@@ -95,6 +110,8 @@ public:
     explicit VariableNode(const FilterExpression &fe, QObject *parent = nullptr);
 
     void render(OutputStream *stream, Context *c) const override;
+    /// Reads its expression.
+    void introspect(Introspector &introspector) const override;
 
 private:
     const FilterExpression m_filterExpression;

@@ -1,5 +1,7 @@
 #include "autoescape.h"
 
+#include <vorlin/introspection.h>
+
 #include "contextscope.h"
 #include "tagcompile.h"
 
@@ -40,6 +42,11 @@ void AutoescapeNode::render(OutputStream *stream, Context *c) const
 {
     const AutoEscapeScope scope(c, m_autoEscape);
     m_body.render(stream, c);
+}
+
+void AutoescapeNode::introspect(Introspector &introspector) const
+{
+    introspector.visitBody(m_body);
 }
 
 } // namespace Vorlin

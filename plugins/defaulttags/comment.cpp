@@ -1,5 +1,7 @@
 #include "comment.h"
 
+#include <vorlin/introspection.h>
+
 #include "tagcompile.h"
 
 #include <vorlin/exception.h>
@@ -23,6 +25,10 @@ void EmptyNode::render(OutputStream *stream, Context *c) const
 {
     Q_UNUSED(stream)
     Q_UNUSED(c)
+}
+
+void EmptyNode::introspect(Introspector &) const
+{
 }
 
 } // namespace Vorlin

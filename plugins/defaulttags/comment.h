@@ -23,6 +23,7 @@ public:
     using Node::Node;
 
     void render(OutputStream *stream, Context *c) const override;
+    void introspect(Introspector &introspector) const override;
 };
 
 } // namespace Vorlin

@@ -1,5 +1,7 @@
 #include "cycle.h"
 
+#include <vorlin/introspection.h>
+
 #include "tagcompile.h"
 
 #include <vorlin/context.h>
@@ -119,6 +121,14 @@ void CycleNode::render(OutputStream *stream, Context *c) const
         c->insertWhereDefined(m_name, value);
     if (!m_silent)
         streamValueInContext(stream, value, c);
+}
+
+void CycleNode::introspect(Introspector &introspector) const
+{
+    for (const FilterExpression &value : m_values)
+        introspector.readsExpression(value);
+    if (!m_name.isEmpty())
+        introspector.bindsName(m_name);
 }
 
 } // namespace Vorlin

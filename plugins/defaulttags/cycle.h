@@ -28,6 +28,7 @@ public:
               const CycleNode *declaration = nullptr, QObject *parent = nullptr);
 
     void render(OutputStream *stream, Context *c) const override;
+    void introspect(Introspector &introspector) const override;
     /// Starts the cycle over at its first value.
     void reset(Context *c) const;
 

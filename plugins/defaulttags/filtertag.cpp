@@ -1,5 +1,7 @@
 #include "filtertag.h"
 
+#include <vorlin/introspection.h>
+
 #include "contextscope.h"
 #include "rendertostring.h"
 #include "tagcompile.h"
@@ -65,6 +67,12 @@ void FilterNode::render(OutputStream *stream, Context *c) const
     // The body's values were escaped while it rendered: escaping the result
     // again would double them. Only a filter's own request to escape counts.
     (*stream) << getSafeString(result);
+}
+
+void FilterNode::introspect(Introspector &introspector) const
+{
+    introspector.readsExpression(m_chain);
+    introspector.visitBody(m_body);
 }
 
 } // namespace Vorlin

@@ -25,6 +25,7 @@ public:
 
     void setBody(const NodeList &body);
     void render(OutputStream *stream, Context *c) const override;
+    void introspect(Introspector &introspector) const override;
 
     /// The name under which the body is handed to the filter chain.
     static QString bodyVariable();

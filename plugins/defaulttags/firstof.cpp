@@ -1,5 +1,7 @@
 #include "firstof.h"
 
+#include <vorlin/introspection.h>
+
 #include "tagcompile.h"
 
 #include <vorlin/context.h>
@@ -45,6 +47,14 @@ void FirstOfNode::render(OutputStream *stream, Context *c) const
     }
     if (!m_target.isEmpty())
         c->insert(m_target, QString());
+}
+
+void FirstOfNode::introspect(Introspector &introspector) const
+{
+    for (const FilterExpression &candidate : m_candidates)
+        introspector.readsExpression(candidate);
+    if (!m_target.isEmpty())
+        introspector.bindsName(m_target);
 }
 
 } // namespace Vorlin

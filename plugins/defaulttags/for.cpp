@@ -1,5 +1,7 @@
 #include "for.h"
 
+#include <vorlin/introspection.h>
+
 #include "contextscope.h"
 #include "sequences.h"
 #include "tagcompile.h"
@@ -168,6 +170,13 @@ void ForNode::render(OutputStream *stream, Context *c) const
         bindLoopVariables(items.at(m_reversed ? count - 1 - i : i), c);
         m_loop.render(stream, c);
     }
+}
+
+void ForNode::introspect(Introspector &introspector) const
+{
+    introspector.readsExpression(m_sequence);
+    introspector.visitBody(m_loop, m_loopVariables + QStringList{QStringLiteral("forloop")});
+    introspector.visitBody(m_empty);
 }
 
 } // namespace Vorlin

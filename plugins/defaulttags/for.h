@@ -29,6 +29,7 @@ public:
 
     void setBodies(const NodeList &loop, const NodeList &empty);
     void render(OutputStream *stream, Context *c) const override;
+    void introspect(Introspector &introspector) const override;
 
     /// Tells apart the runs of a loop within one rendering: changes every
     /// time the loop starts over.

@@ -1,5 +1,7 @@
 #include "if.h"
 
+#include <vorlin/introspection.h>
+
 #include "tagcompile.h"
 
 #include <vorlin/context.h>
@@ -53,6 +55,15 @@ void IfNode::render(OutputStream *stream, Context *c) const
             body.render(stream, c);
             return;
         }
+    }
+}
+
+void IfNode::introspect(Introspector &introspector) const
+{
+    for (const auto &[condition, body] : m_branches) {
+        if (condition)
+            condition->introspect(introspector);
+        introspector.visitBody(body);
     }
 }
 

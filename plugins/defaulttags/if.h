@@ -31,6 +31,7 @@ public:
     /// A null condition is the else branch.
     void addBranch(const QSharedPointer<IfExpression> &condition, const NodeList &body);
     void render(OutputStream *stream, Context *c) const override;
+    void introspect(Introspector &introspector) const override;
 
 private:
     QList<std::pair<QSharedPointer<IfExpression>, NodeList>> m_branches;

@@ -1,5 +1,7 @@
 #include "ifchanged.h"
 
+#include <vorlin/introspection.h>
+
 #include "for.h"
 #include "rendertostring.h"
 #include "tagcompile.h"
@@ -90,6 +92,14 @@ void IfChangedNode::render(OutputStream *stream, Context *c) const
         (*stream) << content;
     else
         m_changed.render(stream, c);
+}
+
+void IfChangedNode::introspect(Introspector &introspector) const
+{
+    for (const FilterExpression &watched : m_watched)
+        introspector.readsExpression(watched);
+    introspector.visitBody(m_changed);
+    introspector.visitBody(m_unchanged);
 }
 
 } // namespace Vorlin

@@ -26,6 +26,7 @@ public:
 
     void setBodies(const NodeList &changed, const NodeList &unchanged);
     void render(OutputStream *stream, Context *c) const override;
+    void introspect(Introspector &introspector) const override;
 
 private:
     const ForNode *enclosingLoop() const;

@@ -1,5 +1,7 @@
 #include "ifexpression.h"
 
+#include <vorlin/introspection.h>
+
 #include "numbers.h"
 #include "sequences.h"
 #include "tagcompile.h"
@@ -251,6 +253,16 @@ bool IfExpression::isTrue(Context *c) const
     default:
         return false;
     }
+}
+
+void IfExpression::introspect(Introspector &introspector) const
+{
+    if (m_operator == Operand && !m_isLiteral)
+        introspector.readsExpression(m_operand);
+    if (m_first)
+        m_first->introspect(introspector);
+    if (m_second)
+        m_second->introspect(introspector);
 }
 
 } // namespace Vorlin

@@ -11,6 +11,7 @@ namespace Vorlin
 
 class AbstractNodeFactory;
 class Context;
+class Introspector;
 class Parser;
 
 /// A compiled condition of the if tag: an operand or an operator with its
@@ -43,6 +44,8 @@ public:
     static QSharedPointer<IfExpression> compile(const QStringList &arguments, Parser *p);
 
     bool isTrue(Context *c) const;
+    /// Reports the operands it reads.
+    void introspect(Introspector &introspector) const;
 
 private:
     friend class IfExpressionParser;

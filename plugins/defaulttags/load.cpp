@@ -1,5 +1,7 @@
 #include "load.h"
 
+#include <vorlin/introspection.h>
+
 #include "comment.h"
 #include "tagcompile.h"
 
@@ -74,7 +76,18 @@ Node *LoadNodeFactory::createNode(const QString &tagContent, Parser *p)
     } catch (const Exception &error) {
         throwForTag(QStringLiteral("load"), error);
     }
-    return new EmptyNode;
+    return new LoadNode(libraries);
+}
+
+LoadNode::LoadNode(const QStringList &libraries)
+    : m_libraries(libraries)
+{
+}
+
+void LoadNode::introspect(Introspector &introspector) const
+{
+    for (const QString &library : m_libraries)
+        introspector.loadsLibrary(library);
 }
 
 } // namespace Vorlin

@@ -1,5 +1,7 @@
 #include "lorem.h"
 
+#include <vorlin/introspection.h>
+
 #include "tagcompile.h"
 
 #include <vorlin/exception.h>
@@ -143,6 +145,11 @@ void LoremNode::render(OutputStream *stream, Context *c) const
         (*stream) << paragraphs(count, m_random).join(QStringLiteral("\n\n"));
         return;
     }
+}
+
+void LoremNode::introspect(Introspector &introspector) const
+{
+    introspector.readsExpression(m_count);
 }
 
 } // namespace Vorlin

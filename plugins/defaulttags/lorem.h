@@ -28,6 +28,7 @@ public:
     LoremNode(const FilterExpression &count, Method method, bool random, QObject *parent = nullptr);
 
     void render(OutputStream *stream, Context *c) const override;
+    void introspect(Introspector &introspector) const override;
 
 private:
     const FilterExpression m_count;

@@ -1,5 +1,7 @@
 #include "now.h"
 
+#include <vorlin/introspection.h>
+
 #include "dateformat.h"
 #include "renderlocale.h"
 #include "tagcompile.h"
@@ -51,6 +53,12 @@ void NowNode::render(OutputStream *stream, Context *c) const
         (*stream) << text;
     else
         c->insert(m_target, text);
+}
+
+void NowNode::introspect(Introspector &introspector) const
+{
+    if (!m_target.isEmpty())
+        introspector.bindsName(m_target);
 }
 
 } // namespace Vorlin

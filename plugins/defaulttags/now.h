@@ -23,6 +23,7 @@ public:
     NowNode(const QString &format, const QString &target, QObject *parent = nullptr);
 
     void render(OutputStream *stream, Context *c) const override;
+    void introspect(Introspector &introspector) const override;
 
 private:
     const QString m_format;

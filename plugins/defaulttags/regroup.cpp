@@ -1,5 +1,7 @@
 #include "regroup.h"
 
+#include <vorlin/introspection.h>
+
 #include "contextscope.h"
 #include "sequences.h"
 #include "tagcompile.h"
@@ -56,6 +58,13 @@ void RegroupNode::render(OutputStream *stream, Context *c) const
     for (const RegroupGroup &group : groups)
         result.append(QVariant::fromValue(group));
     c->insert(m_target, result);
+}
+
+void RegroupNode::introspect(Introspector &introspector) const
+{
+    // The key is looked up in each item, not in the context.
+    introspector.readsExpression(m_list);
+    introspector.bindsName(m_target);
 }
 
 } // namespace Vorlin

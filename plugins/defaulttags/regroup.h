@@ -37,6 +37,7 @@ public:
                 QObject *parent = nullptr);
 
     void render(OutputStream *stream, Context *c) const override;
+    void introspect(Introspector &introspector) const override;
 
 private:
     const FilterExpression m_list;

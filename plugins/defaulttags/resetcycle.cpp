@@ -1,5 +1,7 @@
 #include "resetcycle.h"
 
+#include <vorlin/introspection.h>
+
 #include "cycle.h"
 #include "tagcompile.h"
 
@@ -37,6 +39,10 @@ void ResetCycleNode::render(OutputStream *stream, Context *c) const
 {
     Q_UNUSED(stream)
     m_cycle->reset(c);
+}
+
+void ResetCycleNode::introspect(Introspector &) const
+{
 }
 
 } // namespace Vorlin

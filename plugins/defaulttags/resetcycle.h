@@ -24,6 +24,7 @@ public:
     explicit ResetCycleNode(const CycleNode *cycle, QObject *parent = nullptr);
 
     void render(OutputStream *stream, Context *c) const override;
+    void introspect(Introspector &introspector) const override;
 
 private:
     const CycleNode *const m_cycle;

@@ -1,5 +1,7 @@
 #include "spaceless.h"
 
+#include <vorlin/introspection.h>
+
 #include "rendertostring.h"
 #include "tagcompile.h"
 
@@ -37,6 +39,11 @@ void SpacelessNode::render(OutputStream *stream, Context *c) const
     content.replace(betweenTags, QStringLiteral("><"));
     // The body's values were escaped while it rendered.
     (*stream) << content;
+}
+
+void SpacelessNode::introspect(Introspector &introspector) const
+{
+    introspector.visitBody(m_body);
 }
 
 } // namespace Vorlin

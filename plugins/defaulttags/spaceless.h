@@ -23,6 +23,7 @@ public:
 
     void setBody(const NodeList &body);
     void render(OutputStream *stream, Context *c) const override;
+    void introspect(Introspector &introspector) const override;
 
 private:
     NodeList m_body;

@@ -1,5 +1,7 @@
 #include "templatetag.h"
 
+#include <vorlin/introspection.h>
+
 #include "tagcompile.h"
 
 #include <vorlin/exception.h>
@@ -49,6 +51,10 @@ void LiteralTextNode::render(OutputStream *stream, Context *c) const
 {
     Q_UNUSED(c)
     (*stream) << m_text;
+}
+
+void LiteralTextNode::introspect(Introspector &) const
+{
 }
 
 } // namespace Vorlin

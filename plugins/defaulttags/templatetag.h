@@ -23,6 +23,7 @@ public:
     explicit LiteralTextNode(const QString &text, QObject *parent = nullptr);
 
     void render(OutputStream *stream, Context *c) const override;
+    void introspect(Introspector &introspector) const override;
 
 private:
     const QString m_text;

@@ -1,5 +1,7 @@
 #include "widthratio.h"
 
+#include <vorlin/introspection.h>
+
 #include "numbers.h"
 #include "tagcompile.h"
 
@@ -71,6 +73,14 @@ void WidthRatioNode::render(OutputStream *stream, Context *c) const
         (*stream) << result;
     else
         c->insert(m_target, result);
+}
+
+void WidthRatioNode::introspect(Introspector &introspector) const
+{
+    for (const FilterExpression &operand : m_operands)
+        introspector.readsExpression(operand);
+    if (!m_target.isEmpty())
+        introspector.bindsName(m_target);
 }
 
 } // namespace Vorlin

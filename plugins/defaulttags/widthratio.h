@@ -25,6 +25,7 @@ public:
                    QObject *parent = nullptr);
 
     void render(OutputStream *stream, Context *c) const override;
+    void introspect(Introspector &introspector) const override;
 
 private:
     QString ratio(Context *c) const;

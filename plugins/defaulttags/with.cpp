@@ -1,5 +1,7 @@
 #include "with.h"
 
+#include <vorlin/introspection.h>
+
 #include "contextscope.h"
 #include "tagcompile.h"
 
@@ -55,6 +57,16 @@ void WithNode::render(OutputStream *stream, Context *c) const
     for (qsizetype i = 0; i < m_bindings.size(); ++i)
         c->insert(m_bindings.at(i).first, values.at(i));
     m_body.render(stream, c);
+}
+
+void WithNode::introspect(Introspector &introspector) const
+{
+    QStringList names;
+    for (const auto &[name, value] : m_bindings) {
+        introspector.readsExpression(value);
+        names.append(name);
+    }
+    introspector.visitBody(m_body, names);
 }
 
 } // namespace Vorlin

@@ -25,6 +25,7 @@ public:
 
     void setBody(const NodeList &body);
     void render(OutputStream *stream, Context *c) const override;
+    void introspect(Introspector &introspector) const override;
 
 private:
     const QList<std::pair<QString, FilterExpression>> m_bindings;

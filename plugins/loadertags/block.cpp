@@ -1,5 +1,7 @@
 #include "block.h"
 
+#include <vorlin/introspection.h>
+
 #include "blockcontext.h"
 #include "contextscope.h"
 #include "rendertostring.h"
@@ -116,6 +118,12 @@ SafeString BlockVariable::super() const
     return markSafe(renderToString(m_stream, [this](OutputStream *target) {
         m_slot->render(target, m_context);
     }));
+}
+
+void BlockNode::introspect(Introspector &introspector) const
+{
+    introspector.definesBlock(m_name);
+    introspector.visitBody(m_body, {QStringLiteral("block")});
 }
 
 } // namespace Vorlin

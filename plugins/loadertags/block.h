@@ -35,6 +35,7 @@ public:
     QString name() const;
     void setBody(const NodeList &body);
     void render(OutputStream *stream, Context *c) const override;
+    void introspect(Introspector &introspector) const override;
 
 private:
     const QString m_name;

@@ -1,5 +1,7 @@
 #include "extends.h"
 
+#include <vorlin/introspection.h>
+
 #include "blockcontext.h"
 #include "contextscope.h"
 #include "tagcompile.h"
@@ -138,6 +140,7 @@ void ExtendsNode::setParentTemplate(const Template &parentTemplate)
 void ExtendsNode::setBody(const NodeList &body)
 {
     m_blocks = blocksIn(body);
+    m_body = body;
 }
 
 bool ExtendsNode::mustLead()
@@ -166,6 +169,12 @@ void ExtendsNode::render(OutputStream *stream, Context *c) const
     if (!extendsAnother(parentNodes))
         step.blocks()->addBlocks(blocksIn(parentNodes));
     parentNodes.render(stream, c);
+}
+
+void ExtendsNode::introspect(Introspector &introspector) const
+{
+    introspector.extendsTemplate(m_parentName);
+    introspector.visitBody(m_body);
 }
 
 } // namespace Vorlin

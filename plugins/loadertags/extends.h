@@ -34,6 +34,7 @@ public:
     void setBody(const NodeList &body);
     bool mustLead() override;
     void render(OutputStream *stream, Context *c) const override;
+    void introspect(Introspector &introspector) const override;
 
 private:
     Template parentTemplate(Context *c) const;
@@ -42,6 +43,7 @@ private:
     const QString m_argument;
     Template m_parentTemplate;
     QList<const BlockNode *> m_blocks;
+    NodeList m_body;
 };
 
 } // namespace Vorlin

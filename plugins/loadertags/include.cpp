@@ -1,5 +1,7 @@
 #include "include.h"
 
+#include <vorlin/introspection.h>
+
 #include "blockcontext.h"
 #include "contextscope.h"
 #include "tagcompile.h"
@@ -140,6 +142,13 @@ void IncludeNode::renderIsolated(const TemplateImpl *t, const QVariantHash &valu
     }
     for (const auto &media : isolated.externalMedia())
         c->addExternalMedia(media.first, media.second);
+}
+
+void IncludeNode::introspect(Introspector &introspector) const
+{
+    introspector.includesTemplate(m_templateName);
+    for (const auto &binding : m_bindings)
+        introspector.readsExpression(binding.second);
 }
 
 } // namespace Vorlin

@@ -34,6 +34,7 @@ public:
                 QObject *parent = nullptr);
 
     void render(OutputStream *stream, Context *c) const override;
+    void introspect(Introspector &introspector) const override;
 
 private:
     Template includedTemplate(Context *c) const;

@@ -161,6 +161,7 @@ NodeList ParserPrivate::parse(QObject *parent, const QStringList &stopAt)
             Node *node = nodeForBlockToken(token, tagName, stopAt);
             node->setParent(parent);
             node->setSourcePosition(token.line, token.column);
+            node->setTagName(tagName);
             extendNodeList(list, node, token);
             break;
         }

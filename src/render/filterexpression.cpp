@@ -58,6 +58,15 @@ QStringList FilterExpression::filters() const
     return d->m_filterNames;
 }
 
+QList<Variable> FilterExpression::filterArguments() const
+{
+    Q_D(const FilterExpression);
+    QList<Variable> arguments;
+    for (const FilterWithArgument &entry : d->m_filters)
+        arguments.append(entry.second);
+    return arguments;
+}
+
 namespace
 {
 

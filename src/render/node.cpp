@@ -1,6 +1,7 @@
 #include "node.h"
 
 #include "context.h"
+#include "introspection.h"
 #include "metatype.h"
 #include "outputstream.h"
 #include "safestring.h"
@@ -21,6 +22,7 @@ public:
     Node *const q_ptr;
     int m_line = -1;
     int m_column = -1;
+    QString m_tagName;
 };
 
 Node::Node(QObject *parent)
@@ -56,6 +58,23 @@ void Node::setSourcePosition(int line, int column)
     Q_D(Node);
     d->m_line = line;
     d->m_column = column;
+}
+
+QString Node::tagName() const
+{
+    Q_D(const Node);
+    return d->m_tagName;
+}
+
+void Node::setTagName(const QString &name)
+{
+    Q_D(Node);
+    d->m_tagName = name;
+}
+
+void Node::introspect(Introspector &introspector) const
+{
+    introspector.markOpaque();
 }
 
 void Node::streamValueInContext(OutputStream *stream, const QVariant &input, Context *c) const

@@ -17,4 +17,8 @@ void TextNode::render(OutputStream *stream, Context *c) const
     (*stream) << m_content;
 }
 
+void TextNode::introspect(Introspector &) const
+{
+}
+
 } // namespace Vorlin

@@ -1,3 +1,4 @@
+#include "introspection.h"
 #include "node.h"
 
 namespace Vorlin
@@ -15,6 +16,11 @@ void VariableNode::render(OutputStream *stream, Context *c) const
     if (!value.isValid())
         return;
     streamValueInContext(stream, value, c);
+}
+
+void VariableNode::introspect(Introspector &introspector) const
+{
+    introspector.readsExpression(m_filterExpression);
 }
 
 } // namespace Vorlin

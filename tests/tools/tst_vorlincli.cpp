@@ -40,6 +40,8 @@ private Q_SLOTS:
     void failedStandardOutput();
     void check_data();
     void check();
+    void inspect_data();
+    void inspect();
     void versionAndHelp_data();
     void versionAndHelp();
     void messages_data();
@@ -399,6 +401,42 @@ void TestVorlinCli::check()
     const Result result = run(arguments, files);
     QCOMPARE(result.out, expected);
     QCOMPARE(result.exitCode, exitCode);
+}
+
+void TestVorlinCli::inspect_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("one template as an object")
+        << QStringList{u"inspect"_qs, u"--template-dir"_qs, u"t"_qs, u"--json"_qs, u"page.html"_qs}
+        << u"{\"blocks\":[{\"line\":2,\"name\":\"b\"}],\"extends\":[{\"line\":1,\"name\":\"base.html\"}],"
+           "\"filters\":[{\"line\":2,\"name\":\"upper\"}],\"includes\":[],\"libraries\":[],\"opaque\":[],"
+           "\"tags\":[{\"line\":1,\"name\":\"extends\"},{\"line\":2,\"name\":\"block\"}],"
+           "\"template\":\"page.html\",\"variables\":[{\"line\":2,\"path\":\"user.name\"}]}"_qs;
+    QTest::newRow("several as an array, computed names marked")
+        << QStringList{u"inspect"_qs, u"--template-dir"_qs, u"t"_qs, u"--json"_qs, u"page.html"_qs, u"base.html"_qs}
+        << u"\"includes\":[{\"computed\":true,\"line\":1,\"name\":\"name\"}]"_qs;
+    QTest::newRow("text") << QStringList{u"inspect"_qs, u"--template-dir"_qs, u"t"_qs, u"page.html"_qs}
+                          << u"page.html\n  variables: user.name (line 2)\n"_qs;
+}
+
+void TestVorlinCli::inspect()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, expected);
+
+    const Files files{{u"t/page.html"_qs, u"{% extends \"base.html\" %}\n{% block b %}{{ user.name|upper }}{% endblock %}"_qs},
+                      {u"t/base.html"_qs, u"{% block b %}{% endblock %}{% include name %}"_qs}};
+    const Result result = run(arguments, files);
+    QCOMPARE(result.exitCode, 0);
+    // JSON compared without its layout.
+    QString out = result.out;
+    if (arguments.contains(u"--json"_qs))
+        out.remove(QRegularExpression(QStringLiteral("\\s")));
+    QVERIFY2(out.contains(expected), qPrintable(result.out));
+    if (arguments.size() > 5)
+        QVERIFY(out.startsWith(QLatin1Char('[')));
 }
 
 void TestVorlinCli::versionAndHelp_data()

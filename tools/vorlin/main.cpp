@@ -1,5 +1,6 @@
 #include "checkcommand.h"
 #include "commandline.h"
+#include "inspectcommand.h"
 #include "messagescommand.h"
 #include "output.h"
 #include "rendercommand.h"
@@ -22,6 +23,7 @@ const char usage[] =
     "Commands:\n"
     "  render   Render a template against a JSON context\n"
     "  check    Compile templates and report the ones that fail\n"
+    "  inspect  List what templates read, extend, include, define, load and use\n"
     "  messages Extract the translatable messages of templates into a .ts file\n"
     "  serve    Serve the templates as pages in the browser, with live reload\n"
     "\n"
@@ -40,6 +42,8 @@ int runCommand(const QString &command, const QStringList &commandArguments)
         return runRender(commandArguments);
     if (command == QLatin1String("check"))
         return runCheck(commandArguments);
+    if (command == QLatin1String("inspect"))
+        return runInspect(commandArguments);
     if (command == QLatin1String("messages"))
         return runMessages(commandArguments);
     if (command == QLatin1String("serve"))

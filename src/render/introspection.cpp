@@ -1,0 +1,142 @@
+#include "introspection.h"
+
+#include "filterexpression.h"
+#include "node.h"
+#include "valuehelpers.h"
+#include "variable.h"
+
+#include <QtCore/QSet>
+
+#include <algorithm>
+#include <utility>
+
+namespace Vorlin
+{
+
+class IntrospectorPrivate
+{
+public:
+    TemplateIntrospection result;
+    /// Names bound around the node being visited, innermost last.
+    QList<QSet<QString>> scopes;
+    const Node *current = nullptr;
+
+    TemplateUse useAt(const QString &name) const
+    {
+        return {name, current ? current->sourceLine() : -1, current ? current->sourceColumn() : -1, false};
+    }
+
+    bool isBound(const QString &name) const
+    {
+        return std::any_of(scopes.cbegin(), scopes.cend(), [&](const QSet<QString> &s) { return s.contains(name); });
+    }
+
+    void readsVariable(const Variable &variable)
+    {
+        const QStringList path = variable.lookups();
+        // Literals and Qt's enumerations come from nowhere in the context.
+        if (path.isEmpty() || path.first() == QLatin1String("Qt") || isBound(path.first()))
+            return;
+        result.variables.append(useAt(path.join(QLatin1Char('.'))));
+    }
+
+    /// A quoted name as it is, or an expression's text marked computed.
+    TemplateUse templateUse(const FilterExpression &name) const
+    {
+        const Variable variable = name.variable();
+        if (variable.isConstant() && name.filters().isEmpty())
+            return useAt(getSafeString(variable.literal()));
+        QStringList text{variable.lookups().join(QLatin1Char('.'))};
+        text += name.filters();
+        TemplateUse use = useAt(text.join(QLatin1Char('|')));
+        use.computed = true;
+        return use;
+    }
+
+    void visitNode(const Node *node)
+    {
+        const Node *outer = std::exchange(current, node);
+        if (!node->tagName().isEmpty())
+            result.tags.append(useAt(node->tagName()));
+        node->introspect(*q);
+        current = outer;
+    }
+
+    Introspector *q = nullptr;
+};
+
+Introspector::Introspector(const QString &templateName)
+    : d(std::make_unique<IntrospectorPrivate>())
+{
+    d->q = this;
+    d->result.templateName = templateName;
+    d->scopes.append(QSet<QString>());
+}
+
+Introspector::~Introspector() = default;
+
+TemplateIntrospection Introspector::inspect(const NodeList &nodes, const QString &templateName)
+{
+    Introspector introspector(templateName);
+    for (const Node *node : nodes)
+        introspector.d->visitNode(node);
+    return introspector.d->result;
+}
+
+void Introspector::readsExpression(const FilterExpression &expression)
+{
+    d->readsVariable(expression.variable());
+    for (const QString &filter : expression.filters())
+        d->result.filters.append(d->useAt(filter));
+    for (const Variable &argument : expression.filterArguments())
+        d->readsVariable(argument);
+}
+
+void Introspector::bindsName(const QString &name)
+{
+    d->scopes.last().insert(name);
+}
+
+void Introspector::visitBody(const NodeList &body, const QStringList &boundNames)
+{
+    d->scopes.append(QSet<QString>(boundNames.cbegin(), boundNames.cend()));
+    for (const Node *node : body)
+        d->visitNode(node);
+    d->scopes.removeLast();
+}
+
+void Introspector::visitNode(const Node *node, const QStringList &boundNames)
+{
+    d->scopes.append(QSet<QString>(boundNames.cbegin(), boundNames.cend()));
+    d->visitNode(node);
+    d->scopes.removeLast();
+}
+
+void Introspector::extendsTemplate(const FilterExpression &name)
+{
+    d->result.extends.append(d->templateUse(name));
+    readsExpression(name);
+}
+
+void Introspector::includesTemplate(const FilterExpression &name)
+{
+    d->result.includes.append(d->templateUse(name));
+    readsExpression(name);
+}
+
+void Introspector::definesBlock(const QString &name)
+{
+    d->result.blocks.append(d->useAt(name));
+}
+
+void Introspector::loadsLibrary(const QString &name)
+{
+    d->result.libraries.append(d->useAt(name));
+}
+
+void Introspector::markOpaque()
+{
+    d->result.opaque.append(d->useAt(d->current ? d->current->tagName() : QString()));
+}
+
+} // namespace Vorlin

@@ -1,0 +1,99 @@
+#include <vorlin/engine.h>
+#include <vorlin/introspection.h>
+#include <vorlin/template.h>
+#include <vorlin/templateloader.h>
+
+#include <QtTest/QtTest>
+
+using namespace Vorlin;
+
+class TestIntrospection : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void inspect_data();
+    void inspect();
+};
+
+namespace
+{
+
+const QList<std::pair<const char *, QList<TemplateUse> TemplateIntrospection::*>> kinds{
+    {"variables", &TemplateIntrospection::variables}, {"extends", &TemplateIntrospection::extends},
+    {"includes", &TemplateIntrospection::includes},   {"blocks", &TemplateIntrospection::blocks},
+    {"libraries", &TemplateIntrospection::libraries}, {"filters", &TemplateIntrospection::filters},
+    {"tags", &TemplateIntrospection::tags},           {"opaque", &TemplateIntrospection::opaque},
+};
+
+// "kind: name@line name@line; kind: ...", the kinds that are not empty; a
+// computed template name is written with a leading '='.
+QString summary(const TemplateIntrospection &introspection)
+{
+    QStringList parts;
+    for (const auto &[kind, member] : kinds) {
+        QStringList uses;
+        for (const TemplateUse &use : introspection.*member)
+            uses << QStringLiteral("%1%2@%3").arg(use.computed ? QStringLiteral("=") : QString(), use.name).arg(use.line);
+        if (!uses.isEmpty())
+            parts << QStringLiteral("%1: %2").arg(QLatin1String(kind), uses.join(QLatin1Char(' ')));
+    }
+    return parts.join(QStringLiteral("; "));
+}
+
+} // namespace
+
+void TestIntrospection::inspect_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("loop variables are bound inside the loop only")
+        << QStringLiteral("{% for item in items %}{{ item.name }}{{ forloop.counter }}{{ other }}{% endfor %}\n{{ item }}")
+        << QStringLiteral("variables: items@0 other@0 item@1; tags: for@0");
+    QTest::newRow("with binds its names for its body")
+        << QStringLiteral("{% with total=cart.total %}{{ total }}{% endwith %}{{ total }}")
+        << QStringLiteral("variables: cart.total@0 total@0; tags: with@0");
+    QTest::newRow("as names are bound for what follows")
+        << QStringLiteral("{{ x }}{% firstof a b as x %}{{ x }}")
+        << QStringLiteral("variables: x@0 a@0 b@0; tags: firstof@0");
+    QTest::newRow("filters and their arguments") << QStringLiteral("{{ a|default:b.c|upper }}")
+                                                  << QStringLiteral("variables: a@0 b.c@0; filters: default@0 upper@0");
+    QTest::newRow("operands of a condition") << QStringLiteral("{% if a and not b.c or 3 > d %}{% endif %}")
+                                             << QStringLiteral("variables: a@0 b.c@0 d@0; tags: if@0");
+    QTest::newRow("literals and Qt enumerations read nothing")
+        << QStringLiteral("{{ \"x\" }}{{ 3 }}{{ Qt.AlignLeft }}{{ _(\"hi\") }}") << QString();
+    QTest::newRow("lines of later nodes") << QStringLiteral("a\n\n  {{ x }}") << QStringLiteral("variables: x@2");
+    QTest::newRow("parent and blocks")
+        << QStringLiteral("{% extends \"base.html\" %}\n{% block title %}{{ block.super }} {{ page }}{% endblock %}")
+        << QStringLiteral("variables: page@1; extends: base.html@0; blocks: title@1; tags: extends@0 block@1");
+    QTest::newRow("computed names")
+        << QStringLiteral("{% include sidebar|lower %}{% include \"base.html\" with x=y %}")
+        << QStringLiteral("variables: sidebar@0 y@0; includes: =sidebar|lower@0 base.html@0; filters: lower@0; "
+                          "tags: include@0 include@0");
+    QTest::newRow("script tags are opaque")
+        << QStringLiteral("{% load extra %}\n{% extratag %}")
+        << QStringLiteral("libraries: extra@0; tags: load@0 extratag@1; opaque: extratag@1");
+}
+
+void TestIntrospection::inspect()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+
+    Engine engine;
+    engine.addPluginPath(QStringLiteral(VORLIN_TEST_SCRIPT_ROOT));
+    engine.addDefaultLibrary(QStringLiteral("vorlin_scriptabletags"));
+    auto loader = QSharedPointer<InMemoryTemplateLoader>::create();
+    loader->setTemplate(QStringLiteral("base.html"), QStringLiteral("{% block title %}t{% endblock %}"));
+    engine.addTemplateLoader(loader);
+    const Template t = engine.newTemplate(text, QStringLiteral("page"));
+    QVERIFY2(t->error() == 0, qPrintable(t->errorString()));
+
+    const TemplateIntrospection introspection = Introspector::inspect(t->nodeList(), t->objectName());
+    QCOMPARE(introspection.templateName, QStringLiteral("page"));
+    QCOMPARE(summary(introspection), expected);
+}
+
+QTEST_GUILESS_MAIN(TestIntrospection)
+#include "tst_introspection.moc"

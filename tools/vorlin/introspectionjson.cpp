@@ -1,0 +1,67 @@
+#include "introspectionjson.h"
+
+#include <QtCore/QJsonArray>
+
+#include <algorithm>
+
+namespace Vorlin
+{
+
+namespace
+{
+
+// The kinds in the order they are written, with the key that names an entry.
+struct Kind {
+    const char *key;
+    QList<TemplateUse> TemplateIntrospection::*uses;
+};
+
+const Kind kinds[] = {
+    {"variables", &TemplateIntrospection::variables}, {"extends", &TemplateIntrospection::extends},
+    {"includes", &TemplateIntrospection::includes},   {"blocks", &TemplateIntrospection::blocks},
+    {"libraries", &TemplateIntrospection::libraries}, {"filters", &TemplateIntrospection::filters},
+    {"tags", &TemplateIntrospection::tags},           {"opaque", &TemplateIntrospection::opaque},
+};
+
+int editorLine(const TemplateUse &use)
+{
+    return std::max(use.line, 0) + 1;
+}
+
+} // namespace
+
+QJsonObject introspectionJson(const TemplateIntrospection &introspection)
+{
+    QJsonObject object{{QStringLiteral("template"), introspection.templateName}};
+    for (const Kind &kind : kinds) {
+        const QLatin1String nameKey(kind.uses == &TemplateIntrospection::variables ? "path" : "name");
+        QJsonArray entries;
+        for (const TemplateUse &use : introspection.*kind.uses) {
+            QJsonObject entry{{nameKey, use.name}, {QStringLiteral("line"), editorLine(use)}};
+            if (use.computed)
+                entry.insert(QStringLiteral("computed"), true);
+            entries.append(entry);
+        }
+        object.insert(QLatin1String(kind.key), entries);
+    }
+    return object;
+}
+
+QString introspectionText(const TemplateIntrospection &introspection)
+{
+    QString text = introspection.templateName + QLatin1Char('\n');
+    for (const Kind &kind : kinds) {
+        const QList<TemplateUse> &uses = introspection.*kind.uses;
+        if (uses.isEmpty())
+            continue;
+        QStringList entries;
+        for (const TemplateUse &use : uses)
+            entries << QStringLiteral("%1%2 (line %3)")
+                           .arg(use.computed ? QStringLiteral("computed: ") : QString(), use.name)
+                           .arg(editorLine(use));
+        text += QStringLiteral("  %1: %2\n").arg(QLatin1String(kind.key), entries.join(QLatin1String(", ")));
+    }
+    return text;
+}
+
+} // namespace Vorlin
