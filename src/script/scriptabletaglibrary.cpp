@@ -1,5 +1,6 @@
 #include "scriptabletaglibrary_p.h"
 
+#include "containedfile_p.h"
 #include "engine.h"
 #include "exception.h"
 #include "node.h"
@@ -10,8 +11,6 @@
 #include "scriptablenode_p.h"
 #include "scriptexceptionrelay_p.h"
 
-#include <QtCore/QFile>
-#include <QtCore/QTextStream>
 #include <QtQml/QJSEngine>
 
 namespace Vorlin
@@ -75,13 +74,14 @@ void ScriptableTagLibrary::addFilter(const QString &filterName)
 
 bool ScriptableTagLibrary::loadScriptLibrary(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // Opened without blocking, and only as a regular file: a named pipe in a
+    // plugin directory must not hold the compilation up for ever.
+    const ContainedFile file(fileName);
+    bool read = false;
+    const QByteArray bytes = file.readAll(&read);
+    if (!read)
         return false;
-    QTextStream stream(&file);
-    stream.setEncoding(QStringConverter::Utf8);
-    const QString program = stream.readAll();
-    file.close();
+    const QString program = QString::fromUtf8(bytes);
 
     // Named after its file, so that its errors say where they are.
     QStringList trace;

@@ -10,9 +10,17 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPluginLoader>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 #include <QtCore/QPointer>
 #include <QtQml/QJSEngine>
 #include <QtTest/QTest>
+
+#include <atomic>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Vorlin;
 
@@ -68,6 +76,7 @@ private Q_SLOTS:
 
     void registrations_data();
     void registrations();
+    void libraryFileIsAPipe();
 
     void scriptFailsToEvaluate_data();
     void scriptFailsToEvaluate();
@@ -174,6 +183,44 @@ void TestScriptableTags::registrations()
 
     qDeleteAll(factories);
     qDeleteAll(filterTable);
+}
+
+// Opening a pipe to read it waits for a writer; a library must not.
+void TestScriptableTags::libraryFileIsAPipe()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("piped.qs"));
+    const QByteArray name = QFile::encodeName(path);
+    QVERIFY(::mkfifo(name.constData(), 0600) == 0);
+    TagLibraryInterface *host = pluginHost();
+    QVERIFY(host);
+
+    // Should a load wait on the pipe, a writer that comes and goes lets it
+    // go on, and the test fails instead of hanging.
+    std::atomic<bool> loaded{false};
+    std::atomic<bool> released{false};
+    QThread *watchdog = QThread::create([&] {
+        const QDeadlineTimer patience(std::chrono::seconds(10));
+        while (!loaded && !patience.hasExpired())
+            QThread::msleep(10);
+        while (!loaded) {
+            const int writer = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) {
+                released = true;
+                ::close(writer);
+            }
+            QThread::msleep(10);
+        }
+    });
+    watchdog->start();
+    const QHash<QString, AbstractNodeFactory *> factories = host->tagFactories(path);
+    const QHash<QString, Filter *> filters = host->tagFilters(path);
+    loaded = true;
+    watchdog->wait();
+    delete watchdog;
+    QVERIFY2(!released, "loading the library waited on the pipe");
+    QVERIFY(factories.isEmpty());
+    QVERIFY(filters.isEmpty());
 }
 
 void TestScriptableTags::scriptFailsToEvaluate_data()
