@@ -42,24 +42,30 @@ BlockTranslateNode::BlockTranslateNode(const Parts &parts, QObject *parent)
 {
 }
 
+// The form for the count, %n left for the count as {{ }} writes it.
 // Without a translation, the English forms are chosen as English chooses
 // them, one for 1 and the other for every other count; a localizer falls
-// back to the singular.
-QString BlockTranslateNode::translatedPlural(qlonglong count, Context *c) const
+// back to the singular, with %n filled.
+QString BlockTranslateNode::translatedPlural(const QVariant &count, Context *c) const
 {
     const QString &singular = m_parts.form.singular;
     const QString &plural = m_parts.form.plural;
+    const bool one = count.toDouble() == 1.0;
     const QSharedPointer<AbstractLocalizer> localizer = c->localizer();
     // A localizer without a locale translates nothing and has a rule of its own.
     if (localizer->currentLocale().isEmpty())
-        return withCount(count == 1 ? singular : plural, count);
-    const QVariantList arguments = {static_cast<int>(count)};
+        return one ? singular : plural;
+    // Catalogs choose among their forms by a whole number.
+    const qlonglong whole = count.typeId() == QMetaType::Double || count.typeId() == QMetaType::Float
+        ? static_cast<qlonglong>(count.toDouble())
+        : count.toLongLong();
+    const QVariantList arguments = {static_cast<int>(whole)};
     const QString translation = m_parts.context
         ? localizer->localizePluralContextString(singular, plural,
                                                  getSafeString(m_parts.context->resolve(c)).string(), arguments)
         : localizer->localizePluralString(singular, plural, arguments);
-    if (count != 1 && translation == withCount(singular, count))
-        return withCount(plural, count);
+    if (!one && translation == withCount(singular, whole))
+        return plural;
     return translation;
 }
 
@@ -68,29 +74,26 @@ QString BlockTranslateNode::message(OutputStream *stream, Context *c) const
     QVariantList bound;
     for (const auto &binding : m_parts.bindings)
         bound.append(binding.second.resolve(c));
-    std::optional<qlonglong> count;
-    QVariant countValue;
-    if (!m_parts.countName.isEmpty()) {
-        countValue = m_parts.count.resolve(c);
-        if (!isNumber(countValue))
-            throw Exception(ErrSyntax, QStringLiteral("'%1' argument to 'blocktranslate' tag must be a number.")
-                                           .arg(m_parts.countName));
-        count = countValue.toLongLong();
-    }
+    const bool counted = !m_parts.countName.isEmpty();
+    const QVariant count = counted ? m_parts.count.resolve(c) : QVariant();
+    if (counted && !isNumber(count))
+        throw Exception(ErrSyntax, QStringLiteral("'%1' argument to 'blocktranslate' tag must be a number.")
+                                       .arg(m_parts.countName));
 
     const ContextScope scope(c);
     for (qsizetype i = 0; i < m_parts.bindings.size(); ++i)
         c->insert(m_parts.bindings.at(i).first, bound.at(i));
-    if (count)
-        c->insert(m_parts.countName, countValue);
+    if (counted)
+        c->insert(m_parts.countName, count);
+    const auto written = [&](const QVariant &value) {
+        return renderToString(stream, [&](OutputStream *target) { streamValueInContext(target, value, c); });
+    };
     QStringList values;
-    for (const QString &name : m_parts.form.placeholders) {
-        const QVariant value = c->lookup(name);
-        values.append(renderToString(stream, [&](OutputStream *target) { streamValueInContext(target, value, c); }));
-    }
+    for (const QString &name : m_parts.form.placeholders)
+        values.append(written(c->lookup(name)));
 
-    if (count)
-        return fillMessage(translatedPlural(*count, c), values, count);
+    if (counted)
+        return fillMessage(translatedPlural(count, c), values, written(count));
     const QSharedPointer<AbstractLocalizer> localizer = c->localizer();
     const QString translation = m_parts.context
         ? localizer->localizeContextString(m_parts.form.singular,

@@ -42,7 +42,7 @@ public:
 
 private:
     QString message(OutputStream *stream, Context *c) const;
-    QString translatedPlural(qlonglong count, Context *c) const;
+    QString translatedPlural(const QVariant &count, Context *c) const;
 
     const Parts m_parts;
 };

@@ -73,7 +73,7 @@ QString withCount(const QString &text, qlonglong count)
     return result;
 }
 
-QString fillMessage(const QString &form, const QStringList &values, std::optional<qlonglong> count)
+QString fillMessage(const QString &form, const QStringList &values, const std::optional<QString> &count)
 {
     QString result;
     result.reserve(form.size());
@@ -86,7 +86,7 @@ QString fillMessage(const QString &form, const QStringList &values, std::optiona
             result += ch;
             ++i;
         } else if (next == QLatin1Char('n') && count) {
-            result += QString::number(*count);
+            result += *count;
             ++i;
         } else if (next.isDigit()) {
             qsizetype end = i + 1;

@@ -52,7 +52,7 @@ QString withCount(const QString &text, qlonglong count);
 /// @p count when given, and %% by %, in one pass: a value that reads like
 /// a marker ("%2") stays as it is written.
 QString fillMessage(const QString &form, const QStringList &values,
-                    std::optional<qlonglong> count = std::nullopt);
+                    const std::optional<QString> &count = std::nullopt);
 
 } // namespace Vorlin
 
