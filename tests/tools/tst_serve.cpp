@@ -161,6 +161,7 @@ private Q_SLOTS:
     void changeNotification_data();
     void changeNotification();
     void boundsRequestsAndConnections();
+    void strictModeShowsUndefinedVariables();
     void browserShowsPageAndErrorPage();
     void endsCleanlyOnTermination();
 
@@ -479,6 +480,24 @@ void TestServe::boundsRequestsAndConnections()
         rawResponse(server.port(), "GET / HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n")
             .startsWith("HTTP/1.1 200 "),
         30000);
+    QVERIFY2(server.stop(), qPrintable(server.log()));
+}
+
+void TestServe::strictModeShowsUndefinedVariables()
+{
+    writeFiles(m_root, {{u"t/misspelt.html"_qs, "Hi {{ who }} {{ whoo }}"},
+                        {u"t/defaulted.html"_qs, "Hi {{ whoo|default:\"you\" }}"}});
+    ServeProcess server;
+    QVERIFY(server.start({u"--template-dir"_qs, u"t"_qs, u"--context"_qs, u"ctx.json"_qs, u"--strict"_qs},
+                         m_root.path()));
+
+    const Response misspelt = request(server.url(u"/misspelt.html"_qs));
+    QCOMPARE(misspelt.status, 500);
+    QVERIFY2(misspelt.body.contains("Undefined variable 'whoo'"), misspelt.body.constData());
+    QVERIFY(misspelt.body.contains("In <code>misspelt.html</code>, line 1, column 14:"));
+    const Response defaulted = request(server.url(u"/defaulted.html"_qs));
+    QCOMPARE(defaulted.status, 200);
+    QVERIFY(defaulted.body.startsWith("Hi you"));
     QVERIFY2(server.stop(), qPrintable(server.log()));
 }
 
