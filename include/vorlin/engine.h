@@ -2,6 +2,7 @@
 #define VORLIN_ENGINE_H
 
 #include "vorlin_export.h"
+#include "renderlimits.h"
 #include "template.h"
 #include "templateloader.h"
 
@@ -59,6 +60,9 @@ public:
     void setStrictMode(bool strict);
     /// Whether the engine's templates render in strict mode.
     bool strictMode() const;
+    /// Limits every render of this engine's templates; off by default.
+    void setRenderLimits(const RenderLimits &limits);
+    RenderLimits renderLimits() const;
 
 private:
     Q_DECLARE_PRIVATE(Engine)

@@ -18,7 +18,10 @@ enum Error {
     ErrUnknownFilter = 5,
     ErrSyntax = 6,
     /// A variable that does not resolve, under strict mode.
-    ErrUndefinedVariable = 7
+    ErrUndefinedVariable = 7,
+    /// A render that went past its RenderLimits, or nested deeper than the
+    /// thread's stack allows.
+    ErrRenderLimit = 8
 };
 
 /// Where in a template an error was found. Lines and columns are counted

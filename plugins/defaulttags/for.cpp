@@ -10,6 +10,7 @@
 #include <vorlin/exception.h>
 #include <vorlin/parser.h>
 #include <vorlin/rendercontext.h>
+#include <vorlin/renderlimits.h>
 
 #include <QtCore/QRegularExpression>
 
@@ -162,6 +163,7 @@ void ForNode::render(OutputStream *stream, Context *c) const
 
     const qsizetype count = items.size();
     for (qsizetype i = 0; i < count; ++i) {
+        countLoopIteration();
         // The context lets go of the last turn's value first, so the
         // counters are updated in place rather than copied.
         c->insert(forLoopName(), QVariant());

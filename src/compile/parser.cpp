@@ -6,6 +6,7 @@
 #include "filter.h"
 #include "filterexpression.h"
 #include "node.h"
+#include "stackdepth_p.h"
 #include "taglibraryinterface.h"
 #include "template.h"
 
@@ -130,10 +131,18 @@ void ParserPrivate::rethrowLocated(const Exception &caught, const Token &token) 
 
 NodeList ParserPrivate::parse(QObject *parent, const QStringList &stopAt)
 {
-    if (m_depth > maxNestingDepth) {
-        m_depthErrorMessage =
-            locate(QStringLiteral("Tags nested deeper than %1 levels").arg(maxNestingDepth), m_lastLine);
-        throw Exception(ErrSyntax, m_depthErrorMessage, {templateName(), m_lastLine, m_lastColumn});
+    // Located once here; the levels it passes on the way out leave it alone.
+    const auto tooDeep = [this](const QString &why) {
+        m_depthErrorMessage = locate(why, m_lastLine);
+        return Exception(ErrSyntax, m_depthErrorMessage, {templateName(), m_lastLine, m_lastColumn});
+    };
+    if (m_depth > maxNestingDepth)
+        throw tooDeep(QStringLiteral("Tags nested deeper than %1 levels").arg(maxNestingDepth));
+    // Templates that extend others are compiled inside their parser.
+    try {
+        ensureStackLeft();
+    } catch (const Exception &e) {
+        throw tooDeep(e.message());
     }
     const DepthGuard guard(m_depth);
 

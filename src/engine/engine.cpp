@@ -311,3 +311,15 @@ bool Engine::strictMode() const
     Q_D(const Engine);
     return d->m_strictMode;
 }
+
+void Engine::setRenderLimits(const RenderLimits &limits)
+{
+    Q_D(Engine);
+    d->m_renderLimits = limits;
+}
+
+RenderLimits Engine::renderLimits() const
+{
+    Q_D(const Engine);
+    return d->m_renderLimits;
+}

@@ -46,6 +46,7 @@ public:
     ScriptableTagLibrary *m_scriptableTagLibrary = nullptr;
     bool m_smartTrimEnabled = false;
     bool m_strictMode = false;
+    RenderLimits m_renderLimits;
 };
 
 } // namespace Vorlin

@@ -7,10 +7,13 @@
 #include "outputstream.h"
 #include "parser.h"
 #include "rendercontext.h"
+#include "renderbudget_p.h"
 #include "vorlinlogging_p.h"
 
 #include <QtCore/QTextStream>
 #include <QtCore/QThread>
+
+#include <new>
 
 using namespace Vorlin;
 
@@ -79,6 +82,10 @@ void TemplateImpl::setContent(const QString &templateString)
     } catch (const Exception &e) {
         qCWarning(lcVorlin) << e.message();
         setCompileError(e.code(), e.message(), e.position());
+    } catch (const std::bad_alloc &) {
+        const QString message = QStringLiteral("Out of memory while compiling template %1").arg(objectName());
+        qCWarning(lcVorlin) << message;
+        setCompileError(ErrSyntax, message);
     }
 }
 
@@ -100,11 +107,18 @@ OutputStream *TemplateImpl::render(OutputStream *stream, Context *c) const
     c->renderContext()->push();
     const StrictModeScope strict(c, c->strictMode() || (d->m_engine && d->m_engine->strictMode()));
     try {
+        const RenderBudget::Scope budget(d->m_engine ? d->m_engine->renderLimits() : RenderLimits());
         d->m_nodeList.render(stream, c);
         d->clearRenderFailure();
     } catch (const Exception &e) {
         qCWarning(lcVorlin) << e.message();
         setError(e.code(), e.message(), e.position());
+    } catch (const std::bad_alloc &) {
+        // What the render built so far is gone with the stack; the process
+        // and the template live on.
+        const QString message = QStringLiteral("Out of memory while rendering template %1").arg(objectName());
+        qCWarning(lcVorlin) << message;
+        setError(ErrRenderLimit, message);
     }
     c->renderContext()->pop();
     return stream;

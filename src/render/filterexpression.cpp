@@ -5,6 +5,7 @@
 #include "filterstreamscope_p.h"
 #include "localizer.h"
 #include "outputstream.h"
+#include "renderbudget_p.h"
 #include "safestring.h"
 #include "valuehelpers.h"
 
@@ -140,6 +141,8 @@ QVariant FilterExpressionPrivate::evaluate(OutputStream *stream, Context *c) con
         const QVariant arg = filterArgument(entry.second, c);
         const Marks input = marksOf(value);
         value = settleMarks(filter->applyLocalized(value, arg, c->autoEscape(), *localizer), input, *filter);
+        if (RenderBudget *budget = RenderBudget::current())
+            budget->chargeValue(value);
     }
     return value;
 }

@@ -1,6 +1,8 @@
 #include "node.h"
 
 #include "exception.h"
+#include "renderbudget_p.h"
+#include "stackdepth_p.h"
 
 #include <algorithm>
 
@@ -30,7 +32,7 @@ void locateRenderError(Exception &e, const Node *node)
     const QString name = templateNameOf(node);
     e.setPosition({name, node->sourceLine(), node->sourceColumn()});
     // Its message is written to be completed with the place it was found.
-    if (e.code() == ErrUndefinedVariable)
+    if (e.code() == ErrUndefinedVariable || e.code() == ErrRenderLimit)
         e = Exception(e.code(), QStringLiteral("%1, line %2, %3").arg(e.message()).arg(node->sourceLine()).arg(name),
                       e.position());
 }
@@ -75,10 +77,15 @@ bool NodeList::containsNonText() const
 
 void NodeList::render(OutputStream *stream, Context *c) const
 {
+    const RenderBudget *budget = RenderBudget::current();
     // A node may add to the list while it renders, so the size is read again.
     for (qsizetype i = 0; i < size(); ++i) {
         Node *node = at(i);
         try {
+            // Every nesting of tags and templates passes through here.
+            ensureStackLeft();
+            if (budget)
+                budget->checkTime();
             node->render(stream, c);
         } catch (Exception &e) {
             // The innermost node that knows its place gives it.

@@ -1,5 +1,6 @@
 #include "outputstream.h"
 
+#include "renderbudget_p.h"
 #include "safestring.h"
 
 #include <QtCore/QTextStream>
@@ -116,10 +117,11 @@ void OutputStream::write(const QString &text, bool escaped)
         *this << text;
         return;
     }
-    // A derived stream escapes by its own rule; this one's goes straight
-    // into the target.
-    if (typeid(*this) != typeid(OutputStream)) {
-        *m_stream << escape(text);
+    // A derived stream escapes by its own rule, and a limited render counts
+    // the escaped text; otherwise this one's rule goes straight into the
+    // target.
+    if (typeid(*this) != typeid(OutputStream) || RenderBudget::current()) {
+        *this << escape(text);
         return;
     }
     const qsizetype special = firstSpecial(text);
@@ -150,6 +152,9 @@ OutputStream &OutputStream::operator<<(const QString &input)
 {
     if (!m_stream)
         return *this;
+    // Written text counts against a limited render before it is written.
+    if (RenderBudget *budget = RenderBudget::current())
+        budget->chargeOutput(input);
     if (QString *target = directTarget(m_stream))
         target->append(input);
     else
@@ -167,9 +172,7 @@ OutputStream &OutputStream::operator<<(QTextStream *stream)
 {
     // The source is read to its end even when there is no target to write to.
     const QString remainder = stream->readAll();
-    if (m_stream)
-        *m_stream << remainder;
-    return *this;
+    return *this << remainder;
 }
 
 } // namespace Vorlin

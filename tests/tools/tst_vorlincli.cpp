@@ -258,6 +258,19 @@ void TestVorlinCli::errors_data()
         << QStringList{u"messages"_qs, u"--template-dir"_qs, u"t"_qs, u"-o"_qs, u"x.ts"_qs}
         << Files{{u"t/a.html"_qs, u"{{ _('a') }}"_qs}, {u"x.ts"_qs, u"<html/>"_qs}} << 2
         << u"vorlin: x.ts: not a translation file"_qs;
+    const Files loops{{t, u"\n{% for a in l %}{% for b in l %}{% for c in l %}{% endfor %}{% endfor %}{% endfor %}"_qs}};
+    const QString tenItems = u"l=[0,1,2,3,4,5,6,7,8,9]"_qs;
+    QTest::newRow("loop limit") << QStringList{u"render"_qs, t, u"--set"_qs, tenItems, u"--limit-loops"_qs, u"50"_qs}
+                                << loops << 1 << u"error: Render limit exceeded: over 50 loop iterations, line 1, t.html\n"_qs;
+    QTest::newRow("time limit") << QStringList{u"render"_qs, t, u"--set"_qs, u"l=[0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19]"_qs,
+                                               u"--limit-time"_qs, u"1"_qs}
+                                << Files{{t, u"{% for a in l %}{% for b in l %}{% for c in l %}{% for d in l %}{% for e in l %}"
+                                             "{% endfor %}{% endfor %}{% endfor %}{% endfor %}{% endfor %}"_qs}}
+                                << 1 << u"error: Render limit exceeded: took over 1 ms, line 0, t.html\n"_qs;
+    QTest::newRow("output limit") << QStringList{u"render"_qs, t, u"--set"_qs, u"x=\"0123456789\""_qs, u"--limit-output"_qs, u"5"_qs}
+                                  << Files{{t, u"{{ x }}"_qs}} << 1 << u"t.html:1:1: error: Render limit exceeded: output over 5 bytes"_qs;
+    QTest::newRow("limit not a number") << QStringList{u"render"_qs, t, u"--limit-loops"_qs, u"many"_qs} << plain << 2
+                                        << u"vorlin: --limit-loops needs a positive number, not 'many'"_qs;
 }
 
 void TestVorlinCli::errors()

@@ -30,6 +30,9 @@ const QString libraryOption = QStringLiteral("library");
 const QString localeOption = QStringLiteral("locale");
 const QString catalogOption = QStringLiteral("catalog");
 const QString strictOption = QStringLiteral("strict");
+const QString limitOutputOption = QStringLiteral("limit-output");
+const QString limitTimeOption = QStringLiteral("limit-time");
+const QString limitLoopsOption = QStringLiteral("limit-loops");
 
 void addSharedOptions(QCommandLineParser &parser)
 {
@@ -50,7 +53,24 @@ void addSharedOptions(QCommandLineParser &parser)
                                        "the last one first; needs --locale)."),
          QStringLiteral("file")},
         {strictOption, QStringLiteral("Treat a variable that does not resolve as an error.")},
+        {limitOutputOption, QStringLiteral("Stop a render that writes more than <bytes> bytes."),
+         QStringLiteral("bytes")},
+        {limitTimeOption, QStringLiteral("Stop a render that runs longer than <ms> milliseconds."),
+         QStringLiteral("ms")},
+        {limitLoopsOption, QStringLiteral("Stop a render after <n> loop iterations in all."), QStringLiteral("n")},
     });
+}
+
+// A limit option's value: a positive count, or 0 (off) when not given.
+qint64 limitValue(const QCommandLineParser &parser, const QString &option)
+{
+    if (!parser.isSet(option))
+        return 0;
+    bool ok = false;
+    const qint64 value = parser.value(option).toLongLong(&ok);
+    if (!ok || value <= 0)
+        throw UsageError{QStringLiteral("--%1 needs a positive number, not '%2'").arg(option, parser.value(option))};
+    return value;
 }
 
 QString ownPluginRoot()
@@ -112,6 +132,11 @@ ToolEngine::ToolEngine(const QCommandLineParser &parser, const LoaderWrapper &wr
         m_engine.addDefaultLibrary(library);
     m_engine.setSmartTrimEnabled(parser.isSet(smartTrimOption));
     m_engine.setStrictMode(parser.isSet(strictOption));
+    RenderLimits limits;
+    limits.maxOutputBytes = limitValue(parser, limitOutputOption);
+    limits.maxMilliseconds = limitValue(parser, limitTimeOption);
+    limits.maxLoopIterations = limitValue(parser, limitLoopsOption);
+    m_engine.setRenderLimits(limits);
 
     if (parser.isSet(localeOption)) {
         const QString localeName = parser.value(localeOption);
