@@ -62,6 +62,7 @@ public:
     bool strictMode() const;
     /// Limits every render of this engine's templates; off by default.
     void setRenderLimits(const RenderLimits &limits);
+    /// The limits every render of this engine's templates runs under.
     RenderLimits renderLimits() const;
 
 private:

@@ -25,6 +25,7 @@ struct VORLIN_EXPORT RenderLimits {
     /// produces.
     qint64 maxValueSize = 0;
 
+    /// Whether any limit is set.
     bool isActive() const
     {
         return maxOutputBytes > 0 || maxMilliseconds > 0 || maxLoopIterations > 0 || maxValueSize > 0;
