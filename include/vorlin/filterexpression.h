@@ -31,6 +31,9 @@ public:
     /// The argument of each filter, in the order of filters(); an invalid
     /// Variable for a filter written without one.
     QList<Variable> filterArguments() const;
+    /// Whether the first filter replaces a missing value, as default does:
+    /// strict mode lets the variable be undefined then.
+    bool acceptsMissingValue() const;
 
     QVariant resolve(OutputStream *stream, Context *c) const;
     QVariant resolve(Context *c) const;

@@ -30,6 +30,11 @@ struct VORLIN_EXPORT TemplateUse {
     /// the expression, and which template it names is known only when
     /// rendering.
     bool computed = false;
+    /// A variable read by a test of whether it exists (a condition, firstof,
+    /// a filter such as default): it may be missing.
+    bool optional = false;
+    /// For a block: the block it is nested in, empty at the top.
+    QString inBlock;
 };
 
 /// What a template reads from outside, loads and defines, as far as its
@@ -68,6 +73,8 @@ public:
     /// The node reads the expression's variable, its filters and their
     /// arguments.
     void readsExpression(const FilterExpression &expression);
+    /// The node reads the expression to test whether its value exists.
+    void testsExpression(const FilterExpression &expression);
     /// The node binds @p name for the nodes that follow it in its list.
     void bindsName(const QString &name);
     /// The node holds @p body, rendered with @p boundNames bound.
@@ -78,8 +85,9 @@ public:
     void extendsTemplate(const FilterExpression &name);
     /// The node renders the template named by @p name.
     void includesTemplate(const FilterExpression &name);
-    /// The node is the block @p name.
-    void definesBlock(const QString &name);
+    /// The node is the block @p name holding @p body, in which {{ block }}
+    /// is bound.
+    void definesBlock(const QString &name, const NodeList &body);
     /// The node loads the tag library @p name.
     void loadsLibrary(const QString &name);
     /// The node says nothing about itself; Node::introspect() does this

@@ -52,7 +52,7 @@ void FirstOfNode::render(OutputStream *stream, Context *c) const
 void FirstOfNode::introspect(Introspector &introspector) const
 {
     for (const FilterExpression &candidate : m_candidates)
-        introspector.readsExpression(candidate);
+        introspector.testsExpression(candidate);
     if (!m_target.isEmpty())
         introspector.bindsName(m_target);
 }

@@ -258,7 +258,7 @@ bool IfExpression::isTrue(Context *c) const
 void IfExpression::introspect(Introspector &introspector) const
 {
     if (m_operator == Operand && !m_isLiteral)
-        introspector.readsExpression(m_operand);
+        introspector.testsExpression(m_operand);
     if (m_first)
         m_first->introspect(introspector);
     if (m_second)

@@ -122,8 +122,7 @@ SafeString BlockVariable::super() const
 
 void BlockNode::introspect(Introspector &introspector) const
 {
-    introspector.definesBlock(m_name);
-    introspector.visitBody(m_body, {QStringLiteral("block")});
+    introspector.definesBlock(m_name, m_body);
 }
 
 } // namespace Vorlin

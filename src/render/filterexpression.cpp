@@ -14,6 +14,18 @@
 namespace Vorlin
 {
 
+namespace
+{
+
+// A filter that exists to replace a missing value may follow a variable that
+// is not defined.
+bool missingValueHandled(const FilterExpressionPrivate &d)
+{
+    return !d.m_filters.isEmpty() && d.m_filters.first().first->acceptsMissingInput();
+}
+
+} // namespace
+
 FilterExpression::FilterExpression()
     : d_ptr(new FilterExpressionPrivate(this))
 {
@@ -57,6 +69,12 @@ QStringList FilterExpression::filters() const
 {
     Q_D(const FilterExpression);
     return d->m_filterNames;
+}
+
+bool FilterExpression::acceptsMissingValue() const
+{
+    Q_D(const FilterExpression);
+    return missingValueHandled(*d);
 }
 
 QList<Variable> FilterExpression::filterArguments() const
@@ -118,12 +136,6 @@ QVariant settleMarks(const QVariant &result, Marks input, const Filter &filter)
     return QVariant::fromValue(getSafeString(result));
 }
 
-// A filter that exists to replace a missing value may follow a variable that
-// is not defined.
-bool missingValueHandled(const FilterExpressionPrivate &d)
-{
-    return !d.m_filters.isEmpty() && d.m_filters.first().first->acceptsMissingInput();
-}
 
 } // namespace
 

@@ -20,6 +20,8 @@ public:
     /// Names bound around the node being visited, innermost last.
     QList<QSet<QString>> scopes;
     const Node *current = nullptr;
+    /// The blocks around the node being visited, innermost last.
+    QStringList blocks;
 
     TemplateUse useAt(const QString &name) const
     {
@@ -31,13 +33,24 @@ public:
         return std::any_of(scopes.cbegin(), scopes.cend(), [&](const QSet<QString> &s) { return s.contains(name); });
     }
 
-    void readsVariable(const Variable &variable)
+    void readsVariable(const Variable &variable, bool optional = false)
     {
         const QStringList path = variable.lookups();
         // Literals and Qt's enumerations come from nowhere in the context.
         if (path.isEmpty() || path.first() == QLatin1String("Qt") || isBound(path.first()))
             return;
-        result.variables.append(useAt(path.join(QLatin1Char('.'))));
+        TemplateUse use = useAt(path.join(QLatin1Char('.')));
+        use.optional = optional;
+        result.variables.append(use);
+    }
+
+    void readsExpression(const FilterExpression &expression, bool optional)
+    {
+        readsVariable(expression.variable(), optional || expression.acceptsMissingValue());
+        for (const QString &filter : expression.filters())
+            result.filters.append(useAt(filter));
+        for (const Variable &argument : expression.filterArguments())
+            readsVariable(argument);
     }
 
     /// A quoted name as it is, or an expression's text marked computed.
@@ -85,11 +98,12 @@ TemplateIntrospection Introspector::inspect(const NodeList &nodes, const QString
 
 void Introspector::readsExpression(const FilterExpression &expression)
 {
-    d->readsVariable(expression.variable());
-    for (const QString &filter : expression.filters())
-        d->result.filters.append(d->useAt(filter));
-    for (const Variable &argument : expression.filterArguments())
-        d->readsVariable(argument);
+    d->readsExpression(expression, false);
+}
+
+void Introspector::testsExpression(const FilterExpression &expression)
+{
+    d->readsExpression(expression, true);
 }
 
 void Introspector::bindsName(const QString &name)
@@ -124,9 +138,14 @@ void Introspector::includesTemplate(const FilterExpression &name)
     readsExpression(name);
 }
 
-void Introspector::definesBlock(const QString &name)
+void Introspector::definesBlock(const QString &name, const NodeList &body)
 {
-    d->result.blocks.append(d->useAt(name));
+    TemplateUse use = d->useAt(name);
+    use.inBlock = d->blocks.isEmpty() ? QString() : d->blocks.last();
+    d->result.blocks.append(use);
+    d->blocks.append(name);
+    visitBody(body, {QStringLiteral("block")});
+    d->blocks.removeLast();
 }
 
 void Introspector::loadsLibrary(const QString &name)

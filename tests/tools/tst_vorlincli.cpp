@@ -7,6 +7,9 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTranslator>
@@ -40,6 +43,8 @@ private Q_SLOTS:
     void failedStandardOutput();
     void check_data();
     void check();
+    void lintSite_data();
+    void lintSite();
     void inspect_data();
     void inspect();
     void versionAndHelp_data();
@@ -414,6 +419,65 @@ void TestVorlinCli::check()
     const Result result = run(arguments, files);
     QCOMPARE(result.out, expected);
     QCOMPARE(result.exitCode, exitCode);
+}
+
+void TestVorlinCli::lintSite_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("expected");
+
+    // The site has a misspelt variable (typo.html), a missing include
+    // (sidebar_page.html) and a block its parent lacks (orphan.html).
+    const QString orphan = u"orphan.html:3:1: error: Block 'sidebar' is not defined in 'layout.html' or its parents, "
+                           "so it is never rendered\n"_qs;
+    const QString missingInclude =
+        u"sidebar_page.html:2:20: error: Included template 'sidebar.html': Template not found, sidebar.html\n"_qs;
+    QTest::newRow("what is known without values") << QStringList{} << orphan + missingInclude + u"7 templates, 2 failed\n"_qs;
+    QTest::newRow("strict with a context")
+        << QStringList{u"--strict"_qs, u"--context"_qs, QStringLiteral(VORLIN_TEST_SITE_DIR "/context.json")}
+        << orphan + missingInclude
+            + u"typo.html:3:10: error: Undefined variable 'user.nmae' (no 'nmae' in 'user')\n7 templates, 3 failed\n"_qs;
+    // Names tested for (default, if) are not listed; warnings fail nothing.
+    QTest::newRow("strict without a context")
+        << QStringList{u"--strict"_qs}
+        << u"footer.html:1:9: warning: Undeclared variable 'site': read as 'site.name', bound nowhere in the template\n"
+           "layout.html:2:25: warning: Undeclared variable 'site': read as 'site.name', bound nowhere in the template\n"_qs
+            + orphan
+            + u"page.html:2:53: warning: Undeclared variable 'site': read as 'site.name', bound nowhere in the template\n"
+              "page.html:5:5: warning: Undeclared variable 'cart': read as 'cart.items', bound nowhere in the template\n"_qs
+            + missingInclude
+            + u"sidebar_page.html:2:48: warning: Undeclared variable 'user': read as 'user.name', bound nowhere in the template\n"
+              "typo.html:3:10: warning: Undeclared variable 'user': read as 'user.nmae', bound nowhere in the template\n"
+              "7 templates, 2 failed\n"_qs;
+    QTest::newRow("json for tools")
+        << QStringList{u"--strict"_qs, u"--context"_qs, QStringLiteral(VORLIN_TEST_SITE_DIR "/context.json"),
+                       u"--format"_qs, u"json"_qs}
+        << u"3 failed: orphan.html:3:1:error sidebar_page.html:2:20:error typo.html:3:10:error"_qs;
+}
+
+void TestVorlinCli::lintSite()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, expected);
+
+    const Result result = run(QStringList{u"check"_qs, u"--template-dir"_qs, QStringLiteral(VORLIN_TEST_SITE_DIR)} + options);
+    QCOMPARE(result.exitCode, 1);
+    if (!options.contains(u"json"_qs)) {
+        QCOMPARE(result.out, expected);
+        return;
+    }
+    const QJsonObject report = QJsonDocument::fromJson(result.out.toUtf8()).object();
+    QStringList places;
+    for (const QJsonValue &value : report.value(u"diagnostics"_qs).toArray()) {
+        const QJsonObject d = value.toObject();
+        places << QStringLiteral("%1:%2:%3:%4")
+                      .arg(d.value(u"file"_qs).toString())
+                      .arg(d.value(u"line"_qs).toInt())
+                      .arg(d.value(u"column"_qs).toInt())
+                      .arg(d.value(u"severity"_qs).toString());
+    }
+    QCOMPARE(QStringLiteral("%1 failed: %2").arg(report.value(u"failed"_qs).toInt()).arg(places.join(QLatin1Char(' '))),
+             expected);
 }
 
 void TestVorlinCli::inspect_data()

@@ -91,13 +91,14 @@ void printDiagnostic(const QString &line)
     QTextStream(stderr) << line << Qt::endl;
 }
 
-QString diagnosticLine(const QString &file, const SourcePosition &position, const QString &message)
+QString diagnosticLine(const QString &file, const SourcePosition &position, const QString &message,
+                       const QString &severity)
 {
-    return QStringLiteral("%1:%2:%3: error: %4")
+    return QStringLiteral("%1:%2:%3: %4: %5")
         .arg(file)
         .arg(std::max(position.line, 0) + 1)
         .arg(std::max(position.column, 0) + 1)
-        .arg(message);
+        .arg(severity, message);
 }
 
 void parseArguments(QCommandLineParser &parser, const QStringList &arguments,

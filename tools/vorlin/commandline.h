@@ -38,7 +38,8 @@ void printDiagnostic(const QString &line);
 
 /// "FILE:LINE:COLUMN: error: MESSAGE", counted from 1 as editors count; an
 /// error without a position points at the start of the file.
-QString diagnosticLine(const QString &file, const SourcePosition &position, const QString &message);
+QString diagnosticLine(const QString &file, const SourcePosition &position, const QString &message,
+                       const QString &severity = QStringLiteral("error"));
 
 /// Parses @p arguments (program name first) with the options every
 /// sub-command shares plus those already added to @p parser.
@@ -61,6 +62,9 @@ public:
     /// Without --template-dir, @p nameOrPath is a file path whose directory
     /// becomes the template directory.
     Template load(const QString &nameOrPath);
+    /// A template named from another one (a parent, an include), found
+    /// where the last load() looked.
+    Template loadRelated(const QString &name) const { return m_engine.loadByName(name); }
     /// The file to name for an error in @p templateName, found while
     /// loading @p nameOrPath: the path as the user gave it for that template
     /// itself, a sibling's path when templates come from its directory.

@@ -40,6 +40,8 @@ QJsonObject introspectionJson(const TemplateIntrospection &introspection)
             QJsonObject entry{{nameKey, use.name}, {QStringLiteral("line"), editorLine(use)}};
             if (use.computed)
                 entry.insert(QStringLiteral("computed"), true);
+            if (use.optional)
+                entry.insert(QStringLiteral("optional"), true);
             entries.append(entry);
         }
         object.insert(QLatin1String(kind.key), entries);
