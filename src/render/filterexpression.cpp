@@ -141,12 +141,16 @@ QVariant settleMarks(const QVariant &result, Marks input, const Filter &filter)
 
 QVariant FilterExpressionPrivate::evaluate(OutputStream *stream, Context *c) const
 {
+    // Without filters there is neither a missing value to let through nor
+    // a stream to hand on.
+    if (m_filters.isEmpty())
+        return m_variable.resolve(c);
     std::optional<StrictModeScope> lenient;
     if (c->strictMode() && missingValueHandled(*this))
         lenient.emplace(c, false);
     QVariant value = m_variable.resolve(c);
     lenient.reset();
-    const QSharedPointer<AbstractLocalizer> localizer = m_filters.isEmpty() ? nullptr : c->localizer();
+    const QSharedPointer<AbstractLocalizer> localizer = c->localizer();
     const FilterStreamScope streamScope(stream);
     for (const FilterWithArgument &entry : m_filters) {
         const QSharedPointer<Filter> &filter = entry.first;

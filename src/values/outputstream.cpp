@@ -5,6 +5,7 @@
 
 #include <QtCore/QTextStream>
 
+#include <algorithm>
 #include <typeinfo>
 
 namespace Vorlin
@@ -69,28 +70,40 @@ QString *directTarget(QTextStream *stream)
     return target && stream->fieldWidth() == 0 ? target : nullptr;
 }
 
-void append(QString &out, QStringView text)
-{
-    out.append(text);
-}
-
-void append(QTextStream &out, QStringView text)
-{
-    out << text;
-}
-
-// Unchanged runs go to the sink whole, from the first special character on.
-template<typename Sink>
-void appendEscaped(Sink &out, QStringView text, qsizetype special)
+// Unchanged runs go to the stream whole, from the first special character on.
+void appendEscaped(QTextStream &out, QStringView text, qsizetype special)
 {
     qsizetype runStart = 0;
     while (special < text.size()) {
-        append(out, text.sliced(runStart, special - runStart));
-        append(out, entityFor(text[special].unicode()));
+        out << text.sliced(runStart, special - runStart) << entityFor(text[special].unicode());
         runStart = special + 1;
         special = firstSpecial(text, runStart);
     }
-    append(out, text.sliced(runStart));
+    out << text.sliced(runStart);
+}
+
+// A string grows once, by the escaped length, and is written in place.
+void appendEscaped(QString &out, QStringView text, qsizetype special)
+{
+    qsizetype escapedSize = text.size();
+    for (qsizetype i = special; i < text.size(); ++i) {
+        if (isSpecial(text[i].unicode()))
+            escapedSize += entityFor(text[i].unicode()).size() - 1;
+    }
+    const qsizetype start = out.size();
+    out.resize(start + escapedSize);
+    QChar *to = out.data() + start;
+    std::copy(text.begin(), text.begin() + special, to);
+    to += special;
+    for (qsizetype i = special; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        if (!isSpecial(ch.unicode())) {
+            *to++ = ch;
+            continue;
+        }
+        const QStringView entity = entityFor(ch.unicode());
+        to = std::copy(entity.begin(), entity.end(), to);
+    }
 }
 
 } // namespace
