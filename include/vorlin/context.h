@@ -85,6 +85,7 @@ public:
 private:
     Q_DECLARE_PRIVATE(Context)
     ContextPrivate *const d_ptr;
+    friend class ContextPrivate;
 };
 
 /// Sets one of a context's flags and restores the previous value on exit,

@@ -72,19 +72,26 @@ void Context::setAutoEscape(bool autoescape)
     d->m_autoescape = autoescape;
 }
 
+const QVariant *ContextPrivate::find(const QString &name) const
+{
+    for (const QVariantHash &scope : m_scopes) {
+        const auto it = scope.constFind(name);
+        if (it != scope.constEnd())
+            return &it.value();
+    }
+    return nullptr;
+}
+
 QVariant Context::lookup(const QString &str) const
 {
     Q_D(const Context);
-    for (const QVariantHash &scope : d->m_scopes) {
-        const auto it = scope.constFind(str);
-        if (it == scope.constEnd())
-            continue;
-        // Plain strings come out as SafeStrings, so escaping sees their marks.
-        if (it.value().typeId() == QMetaType::QString)
-            return QVariant::fromValue(getSafeString(it.value()));
-        return it.value();
-    }
-    return {};
+    const QVariant *stored = d->find(str);
+    if (!stored)
+        return {};
+    // Plain strings come out as SafeStrings, so escaping sees their marks.
+    if (stored->typeId() == QMetaType::QString)
+        return QVariant::fromValue(getSafeString(*stored));
+    return *stored;
 }
 
 bool Context::contains(const QString &name) const

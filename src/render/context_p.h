@@ -17,6 +17,10 @@ public:
     Context *q_ptr;
     /// Position 0 is the innermost scope.
     QList<QVariantHash> m_scopes;
+
+    /// The value where the innermost scope holding the name stores it.
+    const QVariant *find(const QString &name) const;
+    static const ContextPrivate *get(const Context *c) { return c->d_ptr; }
     bool m_autoescape = true;
     bool m_mutating = false;
     bool m_strict = false;

@@ -2,6 +2,7 @@
 #include "variable_p.h"
 
 #include "context.h"
+#include "context_p.h"
 #include "exception.h"
 #include "localizer.h"
 #include "metatype.h"
@@ -128,14 +129,21 @@ QVariant Variable::resolve(Context *c) const
             if (!value.isValid())
                 return d->missing(c, 1);
             segment = 2;
-        } else {
-            value = c->lookup(d->m_lookups.first());
-            if (!value.isValid())
-                return d->missing(c, 0);
         }
         // Along a path of hashes and maps the values are looked at where
-        // they are stored; only the last one is copied.
+        // they are stored, from the context's own scopes on; only the last
+        // one is copied. A string at the top comes out of the context as a
+        // SafeString, so it is looked up as the context hands it out.
         const QVariant *current = &value;
+        if (segment == 1) {
+            current = ContextPrivate::get(c)->find(d->m_lookups.first());
+            if (!current || current->typeId() == QMetaType::QString) {
+                value = c->lookup(d->m_lookups.first());
+                current = &value;
+            }
+            if (!current->isValid())
+                return d->missing(c, 0);
+        }
         QVariant found;
         for (; segment < d->m_lookups.size(); ++segment) {
             const QString &key = d->m_lookups.at(segment);
