@@ -30,6 +30,10 @@ const Files site{
     {u"t/child-of-bad.html"_qs, "{% extends \"bad.html\" %}"},
     {u"t/includes-missing.html"_qs, "before {% include \"gone.html\" %}"},
     {u"t/broken-data.html"_qs, "{{ who }}"},
+    {u"t/runaway.html"_qs, "\n{{ '\\\\'|addslashes|addslashes|addslashes|addslashes|addslashes|addslashes|addslashes"
+                           "|addslashes|addslashes|addslashes|addslashes|addslashes|addslashes|addslashes|addslashes"
+                           "|addslashes|addslashes|addslashes|addslashes|addslashes|addslashes|addslashes|addslashes"
+                           "|addslashes|addslashes|addslashes|addslashes|addslashes|addslashes|addslashes }}"},
     {u"t/logo.png"_qs, "\x89PNG\r\n"},
     {u"t/style.css"_qs, "h1 { color: teal }"},
     {u"t/.hidden.html"_qs, "hidden"},
@@ -261,6 +265,10 @@ void TestServe::responses_data()
         << QStringList{u"Render error: includes-missing.html"_qs, u"In <code>includes-missing.html</code>, line 1, column 8:"_qs,
                        u"Template not found, gone.html, included from includes-missing.html"_qs,
                        u"<span class=\"failing\"><i>1 &gt; </i>before {% include &quot;gone.html&quot; %}</span>"_qs}
+        << QStringList();
+    QTest::newRow("runaway page stopped by the default limits")
+        << u"/runaway.html"_qs << 500 << html
+        << QStringList{u"Render error: runaway.html"_qs, u"Render limit exceeded: a filter made a value of size"_qs}
         << QStringList();
     QTest::newRow("malformed data file")
         << u"/broken-data.html"_qs << 500 << html

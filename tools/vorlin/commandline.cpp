@@ -61,11 +61,11 @@ void addSharedOptions(QCommandLineParser &parser)
     });
 }
 
-// A limit option's value: a positive count, or 0 (off) when not given.
-qint64 limitValue(const QCommandLineParser &parser, const QString &option)
+// A limit option's value: a positive count, or @p fallback when not given.
+qint64 limitValue(const QCommandLineParser &parser, const QString &option, qint64 fallback)
 {
     if (!parser.isSet(option))
-        return 0;
+        return fallback;
     bool ok = false;
     const qint64 value = parser.value(option).toLongLong(&ok);
     if (!ok || value <= 0)
@@ -118,7 +118,7 @@ void parseArguments(QCommandLineParser &parser, const QStringList &arguments,
     }
 }
 
-ToolEngine::ToolEngine(const QCommandLineParser &parser, const LoaderWrapper &wrap)
+ToolEngine::ToolEngine(const QCommandLineParser &parser, const LoaderWrapper &wrap, const RenderLimits &defaultLimits)
     : m_templateDirs(parser.values(templateDirOption))
     , m_theme(parser.value(themeOption))
     , m_autoEscape(!parser.isSet(noAutoescapeOption))
@@ -133,10 +133,10 @@ ToolEngine::ToolEngine(const QCommandLineParser &parser, const LoaderWrapper &wr
         m_engine.addDefaultLibrary(library);
     m_engine.setSmartTrimEnabled(parser.isSet(smartTrimOption));
     m_engine.setStrictMode(parser.isSet(strictOption));
-    RenderLimits limits;
-    limits.maxOutputBytes = limitValue(parser, limitOutputOption);
-    limits.maxMilliseconds = limitValue(parser, limitTimeOption);
-    limits.maxLoopIterations = limitValue(parser, limitLoopsOption);
+    RenderLimits limits = defaultLimits;
+    limits.maxOutputBytes = limitValue(parser, limitOutputOption, defaultLimits.maxOutputBytes);
+    limits.maxMilliseconds = limitValue(parser, limitTimeOption, defaultLimits.maxMilliseconds);
+    limits.maxLoopIterations = limitValue(parser, limitLoopsOption, defaultLimits.maxLoopIterations);
     m_engine.setRenderLimits(limits);
 
     if (parser.isSet(localeOption)) {

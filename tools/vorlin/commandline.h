@@ -57,7 +57,9 @@ public:
     using LoaderWrapper
         = std::function<QSharedPointer<AbstractTemplateLoader>(QSharedPointer<AbstractTemplateLoader>)>;
 
-    explicit ToolEngine(const QCommandLineParser &parser, const LoaderWrapper &wrap = {});
+    /// The limit options replace those of @p defaultLimits they name.
+    explicit ToolEngine(const QCommandLineParser &parser, const LoaderWrapper &wrap = {},
+                        const RenderLimits &defaultLimits = {});
 
     /// Without --template-dir, @p nameOrPath is a file path whose directory
     /// becomes the template directory.

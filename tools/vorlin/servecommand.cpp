@@ -42,6 +42,17 @@ int numberOption(const QCommandLineParser &parser, const QString &option, int mi
     return value;
 }
 
+// A page being written may run away; the server must stay up for the fix.
+RenderLimits servedPageLimits()
+{
+    RenderLimits limits;
+    limits.maxOutputBytes = qint64(64) << 20;
+    limits.maxMilliseconds = 10000;
+    limits.maxLoopIterations = 10000000;
+    limits.maxValueSize = 16 << 20;
+    return limits;
+}
+
 } // namespace
 
 int runServe(const QStringList &arguments)
@@ -78,12 +89,15 @@ int runServe(const QStringList &arguments)
 
     QSharedPointer<ReloadingLoaderDecorator> templates;
     QSharedPointer<UsedTemplates> used;
-    const ToolEngine engine(parser, [&](QSharedPointer<AbstractTemplateLoader> files) {
-        templates = QSharedPointer<ReloadingLoaderDecorator>::create(files);
-        templates->setCheckInterval(checkInterval);
-        used = QSharedPointer<UsedTemplates>::create(templates);
-        return used;
-    });
+    const ToolEngine engine(
+        parser,
+        [&](QSharedPointer<AbstractTemplateLoader> files) {
+            templates = QSharedPointer<ReloadingLoaderDecorator>::create(files);
+            templates->setCheckInterval(checkInterval);
+            used = QSharedPointer<UsedTemplates>::create(templates);
+            return used;
+        },
+        servedPageLimits());
     PreviewSite site(engine, templates, used, {parser.value(contextOption), parser.value(dataOption)});
     LiveReload liveReload([&site](const QString &page) { return site.stateOf(page); }, checkInterval);
 
