@@ -60,6 +60,13 @@ public:
     void setStrictMode(bool strict);
     /// Whether the engine's templates render in strict mode.
     bool strictMode() const;
+
+    /// Compilation goes on past an error to find the next ones, for tools
+    /// that list them all (TemplateImpl::compileErrors()); the template still
+    /// fails with the first. Off by default.
+    void setCompileErrorRecovery(bool recover);
+    /// See setCompileErrorRecovery().
+    bool compileErrorRecovery() const;
     /// Limits every render of this engine's templates; off by default.
     void setRenderLimits(const RenderLimits &limits);
     /// The limits every render of this engine's templates runs under.

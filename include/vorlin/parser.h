@@ -2,6 +2,7 @@
 #define VORLIN_PARSER_H
 
 #include "vorlin_export.h"
+#include "exception.h"
 #include "filter.h"
 #include "node.h"
 
@@ -42,6 +43,10 @@ public:
     NodeList parse(Node *parent, const QString &stopAt);
 
     void skipPast(const QString &tag);
+
+    /// The errors parsing went on after, in order, when the engine recovers
+    /// from compile errors (Engine::setCompileErrorRecovery()).
+    QList<Exception> recoveredErrors() const;
 
     bool hasNextToken() const;
     /// A default (empty text) token when none is left.

@@ -51,6 +51,10 @@ public:
     /// Where the error reported by error() was found; invalid when it is not
     /// known, as for a template that was not found.
     SourcePosition errorPosition() const;
+    /// Every error the last compilation found, the one error() reports first;
+    /// more than one only when the engine recovers from compile errors.
+    /// Empty after a successful compilation.
+    QList<Exception> compileErrors() const;
 
     const Engine *engine() const;
 

@@ -151,29 +151,16 @@ NodeList ParserPrivate::parse(QObject *parent, const QStringList &stopAt)
         const Token token = m_tokenList.takeFirst();
         m_lastLine = token.line;
         m_lastColumn = token.column;
-        switch (token.tokenType) {
-        case TextToken:
-            extendNodeList(list, new TextNode(token.content, parent), token);
-            break;
-        case VariableToken: {
-            Node *node = nodeForVariableToken(token, parent);
-            node->setSourcePosition(token.line, token.column);
-            extendNodeList(list, node, token);
-            break;
+        const bool isTag = token.tokenType != TextToken && token.tokenType != VariableToken;
+        if (isTag && stopAt.contains(tagNameOf(token))) {
+            m_tokenList.prepend(token);
+            return list;
         }
-        default: {
-            const QString tagName = tagNameOf(token);
-            if (stopAt.contains(tagName)) {
-                m_tokenList.prepend(token);
-                return list;
-            }
-            Node *node = nodeForBlockToken(token, tagName, stopAt);
-            node->setParent(parent);
-            node->setSourcePosition(token.line, token.column);
-            node->setTagName(tagName);
-            extendNodeList(list, node, token);
-            break;
-        }
+        try {
+            appendNodeFor(list, token, parent, stopAt);
+        } catch (const Exception &e) {
+            if (!recover(e, token))
+                throw;
         }
     }
 
@@ -181,6 +168,37 @@ NodeList ParserPrivate::parse(QObject *parent, const QStringList &stopAt)
         throw Exception(ErrUnclosedBlockTag, QStringLiteral("Unclosed tag in template %1. Expected one of: (%2)")
                                                   .arg(templateName(), stopAt.join(QLatin1Char(' '))));
     return list;
+}
+
+void ParserPrivate::appendNodeFor(NodeList &list, const Token &token, QObject *parent, const QStringList &stopAt)
+{
+    Node *node = nullptr;
+    switch (token.tokenType) {
+    case TextToken:
+        extendNodeList(list, new TextNode(token.content, parent), token);
+        return;
+    case VariableToken:
+        node = nodeForVariableToken(token, parent);
+        break;
+    default: {
+        const QString tagName = tagNameOf(token);
+        node = nodeForBlockToken(token, tagName, stopAt);
+        node->setParent(parent);
+        node->setTagName(tagName);
+        break;
+    }
+    }
+    node->setSourcePosition(token.line, token.column);
+    extendNodeList(list, node, token);
+}
+
+bool ParserPrivate::recover(const Exception &error, const Token &token)
+{
+    // Past the nesting limit, going on would only hit it again.
+    if (!m_recovering || error.message() == m_depthErrorMessage)
+        return false;
+    m_recovered.append(error.position().isValid() ? error : Exception(error.code(), error.message(), positionOf(token)));
+    return true;
 }
 
 void ParserPrivate::extendNodeList(NodeList &list, Node *node, const Token &token) const
@@ -240,6 +258,7 @@ Parser::Parser(const QList<Token> &tokenList, QObject *parent)
     Q_D(Parser);
     try {
         Engine *engine = d->engine();
+        d->m_recovering = engine->compileErrorRecovery();
         const QMutexLocker lock(&libraryMutex);
         engine->loadDefaultLibraries();
         const QStringList libraries = engine->defaultLibraries();
@@ -286,6 +305,12 @@ void Parser::skipPast(const QString &tag)
             return;
     }
     throw Exception(ErrUnclosedBlockTag, QStringLiteral("No closing tag found for %1").arg(quotedExcerpt(tag)));
+}
+
+QList<Exception> Parser::recoveredErrors() const
+{
+    Q_D(const Parser);
+    return d->m_recovered;
 }
 
 bool Parser::hasNextToken() const

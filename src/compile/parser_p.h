@@ -39,6 +39,10 @@ public:
 
     NodeList parse(QObject *parent, const QStringList &stopAt);
     void extendNodeList(NodeList &list, Node *node, const Token &token) const;
+    void appendNodeFor(NodeList &list, const Token &token, QObject *parent, const QStringList &stopAt);
+    /// Keeps @p error and lets parsing go on after @p token, when the engine
+    /// asks for every error of a template.
+    bool recover(const Exception &error, const Token &token);
     Node *nodeForBlockToken(const Token &token, const QString &tagName, const QStringList &stopAt);
     Node *nodeForVariableToken(const Token &token, QObject *parent);
 
@@ -60,6 +64,8 @@ public:
     /// Factories replaced by a later library; deleted with the rest.
     QList<AbstractNodeFactory *> m_retiredFactories;
     int m_depth = 0;
+    bool m_recovering = false;
+    QList<Exception> m_recovered;
     int m_lastLine = 0;
     int m_lastColumn = 0;
     /// Climbs out through all the enclosing tags unchanged, instead of

@@ -323,3 +323,15 @@ RenderLimits Engine::renderLimits() const
     Q_D(const Engine);
     return d->m_renderLimits;
 }
+
+void Engine::setCompileErrorRecovery(bool recover)
+{
+    Q_D(Engine);
+    d->m_compileErrorRecovery = recover;
+}
+
+bool Engine::compileErrorRecovery() const
+{
+    Q_D(const Engine);
+    return d->m_compileErrorRecovery;
+}

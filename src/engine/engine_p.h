@@ -46,6 +46,7 @@ public:
     ScriptableTagLibrary *m_scriptableTagLibrary = nullptr;
     bool m_smartTrimEnabled = false;
     bool m_strictMode = false;
+    bool m_compileErrorRecovery = false;
     RenderLimits m_renderLimits;
 };
 

@@ -55,6 +55,7 @@ public:
     mutable QMutex m_outcomeMutex;
     Outcome m_compiled;
     mutable QHash<Qt::HANDLE, Outcome> m_renderFailures;
+    QList<Exception> m_compileErrors;
     NodeList m_nodeList;
     const bool m_smartTrim;
     // Guarded: templates must not keep their engine alive, nor dangle after it.

@@ -65,6 +65,7 @@ void TemplateImpl::setContent(const QString &templateString)
     if (templateString.isEmpty())
         return;
 
+    QList<Exception> found;
     try {
         // The parser loads its libraries through the engine; without one there
         // is nothing to compile with.
@@ -77,10 +78,15 @@ void TemplateImpl::setContent(const QString &templateString)
         const QList<Token> tokens = lexer.tokenize(d->m_smartTrim ? SmartTrim : NoSmartTrim);
         Parser parser(tokens, this);
         const NodeList nodes = parser.parse(this);
+        found = parser.recoveredErrors();
+        if (!found.isEmpty())
+            throw found.first();
+        d->m_compileErrors.clear();
         d->m_nodeList = nodes;
         setCompileError(ErrNone, QString());
     } catch (const Exception &e) {
         qCWarning(lcVorlin) << e.message();
+        d->m_compileErrors = found.isEmpty() ? QList<Exception>{e} : found;
         setCompileError(e.code(), e.message(), e.position());
     } catch (const std::bad_alloc &) {
         const QString message = QStringLiteral("Out of memory while compiling template %1").arg(objectName());
@@ -146,6 +152,12 @@ QString TemplateImpl::errorString() const
 {
     Q_D(const Template);
     return d->outcome().message;
+}
+
+QList<Exception> TemplateImpl::compileErrors() const
+{
+    Q_D(const Template);
+    return d->m_compileErrors;
 }
 
 SourcePosition TemplateImpl::errorPosition() const

@@ -53,6 +53,8 @@ private Q_SLOTS:
     void renderTemplates();
     void brokenTemplates_data();
     void brokenTemplates();
+    void compileErrorRecovery_data();
+    void compileErrorRecovery();
     void errorPositions_data();
     void errorPositions();
     void nestingLimit_data();
@@ -354,6 +356,40 @@ void TestParser::brokenTemplates()
     QVERIFY(t);
     QCOMPARE(t->errorString(), message);
     QCOMPARE(t->error(), error);
+}
+
+void TestParser::compileErrorRecovery_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<bool>("recover");
+    QTest::addColumn<QStringList>("errors");
+
+    const QString text = QStringLiteral("{{ a. }}\n{% outer %}{% nosuchtag %}{% endouter %}\n{% throwing %}");
+    QTest::newRow("first error only") << text << false << QStringList{QStringLiteral("0:0")};
+    QTest::newRow("every error, inner ones where they are") << text << true
+                                                           << QStringList{QStringLiteral("0:0"), QStringLiteral("1:11"),
+                                                                          QStringLiteral("2:0")};
+    QTest::newRow("an unclosed body ends it") << QStringLiteral("{{ a. }}{% outer %}x") << true
+                                              << QStringList{QStringLiteral("0:0"), QStringLiteral("0:8")};
+    QTest::newRow("nothing wrong") << QStringLiteral("{% outer %}x{% endouter %}") << true << QStringList{};
+}
+
+void TestParser::compileErrorRecovery()
+{
+    QFETCH(QString, content);
+    QFETCH(bool, recover);
+    QFETCH(QStringList, errors);
+
+    m_engine->setCompileErrorRecovery(recover);
+    const Template t = m_engine->newTemplate(content, QStringLiteral("page"));
+    QStringList found;
+    for (const Exception &e : t->compileErrors())
+        found << QStringLiteral("%1:%2").arg(e.position().line).arg(e.position().column);
+    QCOMPARE(found, errors);
+    // The template fails with the first, recovering or not.
+    QCOMPARE(t->error() != ErrNone, !errors.isEmpty());
+    if (!errors.isEmpty())
+        QCOMPARE(t->errorString(), t->compileErrors().first().message());
 }
 
 void TestParser::errorPositions_data()

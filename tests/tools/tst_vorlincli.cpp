@@ -405,6 +405,13 @@ void TestVorlinCli::check_data()
                                    "3 templates, 1 failed\n"_qs;
     QTest::newRow("named templates") << QStringList{u"check"_qs, u"--template-dir"_qs, u"t"_qs, u"good.html"_qs, u"sub/fine.txt"_qs}
                                      << tree << 0 << u"2 templates, 0 failed\n"_qs;
+    QTest::newRow("every error of a file")
+        << QStringList{u"check"_qs, u"t/two.html"_qs}
+        << Files{{u"t/two.html"_qs, u"{{ a|nosuchfilter }}\n{% if x %}\n  {% nosuchtag %}\n{% endif %}{{ b. }}"_qs}} << 1
+        << u"t/two.html:1:1: error: Unknown filter: nosuchfilter, line 0, two.html\n"
+           "t/two.html:3:3: error: Invalid block tag on line 2: 'nosuchtag', expected 'elif', 'else', 'endif'\n"
+           "t/two.html:4:12: error: Variable may not end with a dot: b., line 3, two.html\n"
+           "1 templates, 1 failed\n"_qs;
     QTest::newRow("file paths") << QStringList{u"check"_qs, u"t/good.html"_qs, u"t/missing.html"_qs} << tree << 1
                                 << u"t/missing.html:1:1: error: Template not found, missing.html\n2 templates, 1 failed\n"_qs;
 }

@@ -66,6 +66,7 @@ int runCheck(const QStringList &arguments)
     const LintOptions options = lintOptions(parser);
 
     ToolEngine engine(parser);
+    engine.recoverFromCompileErrors();
     QStringList names = parser.positionalArguments();
     if (names.isEmpty()) {
         if (engine.templateDirs().isEmpty())

@@ -67,6 +67,8 @@ public:
     /// A template named from another one (a parent, an include), found
     /// where the last load() looked.
     Template loadRelated(const QString &name) const { return m_engine.loadByName(name); }
+    /// Compile on past errors, so that every error of a template is known.
+    void recoverFromCompileErrors() { m_engine.setCompileErrorRecovery(true); }
     /// The file to name for an error in @p templateName, found while
     /// loading @p nameOrPath: the path as the user gave it for that template
     /// itself, a sibling's path when templates come from its directory.

@@ -114,9 +114,15 @@ QList<Diagnostic> lintTemplate(ToolEngine &engine, const QString &nameOrPath, co
 {
     const Template t = engine.load(nameOrPath);
     if (t->error() != 0) {
-        const SourcePosition position = t->errorPosition();
-        return {{engine.fileFor(position.templateName, nameOrPath), position, QStringLiteral("error"),
-                 t->errorString()}};
+        // A template that was not found has no compile errors, only its error().
+        const QList<Exception> errors = t->compileErrors().isEmpty()
+            ? QList<Exception>{Exception(t->error(), t->errorString(), t->errorPosition())}
+            : t->compileErrors();
+        QList<Diagnostic> found;
+        for (const Exception &e : errors)
+            found.append({engine.fileFor(e.position().templateName, nameOrPath), e.position(), QStringLiteral("error"),
+                          e.message()});
+        return found;
     }
     const TemplateIntrospection info = Introspector::inspect(t->nodeList(), t->objectName());
     const QString file = engine.fileFor(info.templateName, nameOrPath);
