@@ -1,6 +1,7 @@
 #include <vorlin/cachingloaderdecorator.h>
 #include <vorlin/context.h>
 #include <vorlin/engine.h>
+#include <vorlin/renderlimits.h>
 #include <vorlin/template.h>
 #include <vorlin/templateloader.h>
 
@@ -133,15 +134,27 @@ void TestThreads::rendersOneTemplateFromManyThreads_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("rounds");
-    QTest::newRow("filter tag around an escaping filter") << QStringLiteral("filter.html") << 2000;
-    QTest::newRow("site page") << QStringLiteral("page.html") << 300;
+    QTest::addColumn<bool>("limited");
+    QTest::newRow("filter tag around an escaping filter") << QStringLiteral("filter.html") << 2000 << false;
+    QTest::newRow("site page") << QStringLiteral("page.html") << 300 << false;
+    // Each render keeps its own account against the engine's limits.
+    QTest::newRow("site page under limits") << QStringLiteral("page.html") << 300 << true;
 }
 
 void TestThreads::rendersOneTemplateFromManyThreads()
 {
     QFETCH(QString, name);
     QFETCH(int, rounds);
+    QFETCH(bool, limited);
     Site site;
+    if (limited) {
+        RenderLimits limits;
+        limits.maxOutputBytes = 4000;
+        limits.maxLoopIterations = 20;
+        limits.maxValueSize = 200;
+        limits.maxMilliseconds = 60000;
+        site.engine.setRenderLimits(limits);
+    }
     const Template t = site.engine.loadByName(name);
     QCOMPARE(t->errorString(), QString());
 
