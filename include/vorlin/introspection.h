@@ -16,6 +16,7 @@ class FilterExpression;
 class IntrospectorPrivate;
 class Node;
 class NodeList;
+class Variable;
 
 /// One thing a template uses, at the line and column of the node that uses
 /// it (counted from 0, -1 when unknown).
@@ -73,6 +74,8 @@ public:
     /// The node reads the expression's variable, its filters and their
     /// arguments.
     void readsExpression(const FilterExpression &expression);
+    /// The node reads the variable (a literal reads nothing).
+    void readsVariable(const Variable &variable);
     /// The node reads the expression to test whether its value exists.
     void testsExpression(const FilterExpression &expression);
     /// The node binds @p name for the nodes that follow it in its list.

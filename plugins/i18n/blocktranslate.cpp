@@ -1,5 +1,7 @@
 #include "blocktranslate.h"
 
+#include <vorlin/introspection.h>
+
 #include "contextscope.h"
 #include "numbers.h"
 #include "rendertostring.h"
@@ -111,6 +113,26 @@ void BlockTranslateNode::render(OutputStream *stream, Context *c) const
         (*stream) << text;
     else
         c->insert(m_parts.asVar, QVariant::fromValue(markSafe(SafeString(text))));
+}
+
+void BlockTranslateNode::introspect(Introspector &introspector) const
+{
+    QStringList bound{m_parts.countName};
+    for (const auto &[name, value] : m_parts.bindings) {
+        introspector.readsExpression(value);
+        bound << name;
+    }
+    if (m_parts.count.isValid())
+        introspector.readsExpression(m_parts.count);
+    if (m_parts.context)
+        introspector.readsExpression(*m_parts.context);
+    // Placeholders that no binding names come from the context.
+    for (const QString &placeholder : m_parts.form.placeholders) {
+        if (!bound.contains(placeholder))
+            introspector.readsVariable(Variable(placeholder));
+    }
+    if (!m_parts.asVar.isEmpty())
+        introspector.bindsName(m_parts.asVar);
 }
 
 } // namespace Vorlin

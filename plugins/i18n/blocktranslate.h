@@ -39,6 +39,7 @@ public:
     explicit BlockTranslateNode(const Parts &parts, QObject *parent = nullptr);
 
     void render(OutputStream *stream, Context *c) const override;
+    void introspect(Introspector &introspector) const override;
 
 private:
     QString message(OutputStream *stream, Context *c) const;

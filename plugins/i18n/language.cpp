@@ -1,5 +1,7 @@
 #include "language.h"
 
+#include <vorlin/introspection.h>
+
 #include "tagcompile.h"
 
 #include <vorlin/context.h>
@@ -85,6 +87,17 @@ CurrentLanguageNode::CurrentLanguageNode(const QString &name, QObject *parent)
 void CurrentLanguageNode::render(OutputStream *, Context *c) const
 {
     c->insert(m_name, c->localizer()->currentLocale());
+}
+
+void LanguageNode::introspect(Introspector &introspector) const
+{
+    introspector.readsExpression(m_language);
+    introspector.visitBody(m_body);
+}
+
+void CurrentLanguageNode::introspect(Introspector &introspector) const
+{
+    introspector.bindsName(m_name);
 }
 
 } // namespace Vorlin

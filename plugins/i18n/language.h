@@ -23,6 +23,7 @@ public:
 
     void setBody(const NodeList &body);
     void render(OutputStream *stream, Context *c) const override;
+    void introspect(Introspector &introspector) const override;
 
 private:
     const FilterExpression m_language;
@@ -45,6 +46,7 @@ public:
     explicit CurrentLanguageNode(const QString &name, QObject *parent = nullptr);
 
     void render(OutputStream *stream, Context *c) const override;
+    void introspect(Introspector &introspector) const override;
 
 private:
     const QString m_name;

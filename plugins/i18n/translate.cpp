@@ -1,5 +1,7 @@
 #include "translate.h"
 
+#include <vorlin/introspection.h>
+
 #include "contextscope.h"
 #include "tagcompile.h"
 #include "translateoptions.h"
@@ -63,6 +65,20 @@ void TranslateNode::render(OutputStream *stream, Context *c) const
         streamValueInContext(stream, value, c);
     else
         c->insert(m_parts.asName, value);
+}
+
+void TranslateNode::introspect(Introspector &introspector) const
+{
+    introspector.readsVariable(m_parts.message);
+    if (m_parts.filters) {
+        // The filters apply to the translation, under a name of the tag's own.
+        introspector.bindsName(translatedName());
+        introspector.readsExpression(*m_parts.filters);
+    }
+    if (m_parts.context)
+        introspector.readsExpression(*m_parts.context);
+    if (!m_parts.asName.isEmpty())
+        introspector.bindsName(m_parts.asName);
 }
 
 } // namespace Vorlin

@@ -35,6 +35,7 @@ public:
     explicit TranslateNode(const Parts &parts, QObject *parent = nullptr);
 
     void render(OutputStream *stream, Context *c) const override;
+    void introspect(Introspector &introspector) const override;
 
     static QString translatedName();
 

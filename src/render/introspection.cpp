@@ -101,6 +101,11 @@ void Introspector::readsExpression(const FilterExpression &expression)
     d->readsExpression(expression, false);
 }
 
+void Introspector::readsVariable(const Variable &variable)
+{
+    d->readsVariable(variable);
+}
+
 void Introspector::testsExpression(const FilterExpression &expression)
 {
     d->readsExpression(expression, true);

@@ -71,6 +71,10 @@ void TestIntrospection::inspect_data()
         << QStringLiteral("{% include sidebar|lower %}{% include \"base.html\" with x=y %}")
         << QStringLiteral("variables: sidebar@0 y@0; includes: =sidebar|lower@0 base.html@0; filters: lower@0; "
                           "tags: include@0 include@0");
+    QTest::newRow("translation tags")
+        << QStringLiteral("{% load i18n %}{% translate \"Hi\" as greeting %}{{ greeting }}"
+                          "{% blocktranslate with who=user.name %}{{ who }} {{ other }}{% endblocktranslate %}")
+        << QStringLiteral("variables: user.name@0 other@0; libraries: i18n@0; tags: load@0 translate@0 blocktranslate@0");
     QTest::newRow("script tags are opaque")
         << QStringLiteral("{% load extra %}\n{% extratag %}")
         << QStringLiteral("libraries: extra@0; tags: load@0 extratag@1; opaque: extratag@1");
