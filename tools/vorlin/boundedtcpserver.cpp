@@ -40,6 +40,9 @@ void BoundedTcpServer::incomingConnection(qintptr socketDescriptor)
         return;
     }
     m_received.insert(socket, 0);
+    // A closed connection frees its place at once; the HTTP layer deletes
+    // the socket only later, or not at all for one that never sent a request.
+    connect(socket, &QTcpSocket::disconnected, this, [this, socket] { m_received.remove(socket); });
     connect(socket, &QObject::destroyed, this, [this, socket] { m_received.remove(socket); });
     // Connected before the HTTP layer connects its own handler, so this one
     // sees new data first.
@@ -72,9 +75,9 @@ void BoundedTcpServer::refuse(QTcpSocket *socket, int status, const QByteArray &
                   + "\r\nContent-Type: text/plain; charset=utf-8\r\nConnection: close\r\nContent-Length: "
                   + QByteArray::number(reason.size() + 1) + "\r\n\r\n" + reason + '\n');
     emit refused(socket->peerAddress().toString(), status, QString::fromLatin1(reason));
-    // A socket the HTTP layer never saw is ours to delete.
-    if (!m_received.contains(socket))
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    // The HTTP layer never saw it, or loses track of one cut off in the
+    // middle of a request; deleting it later twice is harmless.
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     socket->disconnectFromHost();
 }
 
