@@ -165,7 +165,7 @@ private Q_SLOTS:
     void changeNotification_data();
     void changeNotification();
     void boundsRequestsAndConnections();
-    void strictModeShowsUndefinedVariables();
+    void renderOptionsApply();
     void browserShowsPageAndErrorPage();
     void endsCleanlyOnTermination();
 
@@ -491,12 +491,16 @@ void TestServe::boundsRequestsAndConnections()
     QVERIFY2(server.stop(), qPrintable(server.log()));
 }
 
-void TestServe::strictModeShowsUndefinedVariables()
+// The options that concern rendering reach the server's engine: strict mode
+// makes a misspelt name an error, a limit given replaces the default one.
+void TestServe::renderOptionsApply()
 {
     writeFiles(m_root, {{u"t/misspelt.html"_qs, "Hi {{ who }} {{ whoo }}"},
-                        {u"t/defaulted.html"_qs, "Hi {{ whoo|default:\"you\" }}"}});
+                        {u"t/defaulted.html"_qs, "Hi {{ whoo|default:\"you\" }}"},
+                        {u"t/loop.html"_qs, "{% for c in \"abcdefghij\" %}{{ c }}{% endfor %}"}});
     ServeProcess server;
-    QVERIFY(server.start({u"--template-dir"_qs, u"t"_qs, u"--context"_qs, u"ctx.json"_qs, u"--strict"_qs},
+    QVERIFY(server.start({u"--template-dir"_qs, u"t"_qs, u"--context"_qs, u"ctx.json"_qs, u"--strict"_qs,
+                          u"--limit-loops"_qs, u"5"_qs},
                          m_root.path()));
 
     const Response misspelt = request(server.url(u"/misspelt.html"_qs));
@@ -506,6 +510,9 @@ void TestServe::strictModeShowsUndefinedVariables()
     const Response defaulted = request(server.url(u"/defaulted.html"_qs));
     QCOMPARE(defaulted.status, 200);
     QVERIFY(defaulted.body.startsWith("Hi you"));
+    const Response loop = request(server.url(u"/loop.html"_qs));
+    QCOMPARE(loop.status, 500);
+    QVERIFY2(loop.body.contains("Render limit exceeded: over 5 loop iterations"), loop.body.constData());
     QVERIFY2(server.stop(), qPrintable(server.log()));
 }
 

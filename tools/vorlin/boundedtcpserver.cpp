@@ -59,12 +59,16 @@ void BoundedTcpServer::incomingConnection(qintptr socketDescriptor)
 
 void BoundedTcpServer::countBytes(QTcpSocket *socket)
 {
-    qint64 &received = m_received[socket];
-    received += socket->bytesAvailable();
-    if (received <= m_maxRequestBytes)
+    // A connection being closed is no longer counted; it must not come back.
+    const auto received = m_received.find(socket);
+    if (received == m_received.end())
+        return;
+    *received += socket->bytesAvailable();
+    if (*received <= m_maxRequestBytes)
         return;
     // Taken away before the HTTP layer sees it; the connection is done.
     socket->readAll();
+    m_received.erase(received);
     refuse(socket, 431, "request too large");
 }
 
