@@ -12,6 +12,8 @@ packages=(
     qt6-httpserver-dev qt6-websockets-dev chromium
     clang-14 libclang-rt-14-dev
     doxygen
+    # scripts/check-format.sh
+    clang-format
 )
 
 missing=()
