@@ -91,15 +91,13 @@ Context makeContext()
         {QStringLiteral("real"), 3.14159},
         {QStringLiteral("big"), qint64(1) << 53},
         {QStringLiteral("flag"), true},
-        {QStringLiteral("list"), QVariantList{QStringLiteral("a"), QStringLiteral("<b>"), 3,
-                                               QVariantList{4, QVariantList{5}}, nested}},
+        {QStringLiteral("list"), QVariantList{QStringLiteral("a"), QStringLiteral("<b>"), 3, QVariantList{4, QVariantList{5}}, nested}},
         {QStringLiteral("strings"), QStringList{QStringLiteral("one"), QStringLiteral("two")}},
         {QStringLiteral("map"), nested},
         {QStringLiteral("ordered"), QVariantMap{{QStringLiteral("b"), 2}, {QStringLiteral("a"), 1}}},
         {QStringLiteral("nothing"), QVariant()},
         // Records to sort and group.
-        {QStringLiteral("people"), QVariantList{person("Ann", "Oslo", 31), person("Bob", "Oslo", 25),
-                                                 person("Cy", "Rome", 40)}},
+        {QStringLiteral("people"), QVariantList{person("Ann", "Oslo", 31), person("Bob", "Oslo", 25), person("Cy", "Rome", 40)}},
     });
     c.insert(QStringLiteral("object"), sampleObject());
     c.insert(QStringLiteral("null"), static_cast<QObject *>(nullptr));

@@ -55,11 +55,9 @@ void templateSizes(BenchEngine &bench, qint64 maxKb)
 {
     const QVariantHash values{
         {QStringLiteral("site"), QVariantHash{{QStringLiteral("title"), QStringLiteral("Big & <Small>")}}},
-        {QStringLiteral("user"), QVariantHash{{QStringLiteral("name"), QStringLiteral("Zoë")},
-                                              {QStringLiteral("email"), QStringLiteral("z@example.org")}}},
+        {QStringLiteral("user"), QVariantHash{{QStringLiteral("name"), QStringLiteral("Zoë")}, {QStringLiteral("email"), QStringLiteral("z@example.org")}}},
         {QStringLiteral("flags"), QVariantHash{{QStringLiteral("on"), true}}},
-        {QStringLiteral("items"), QVariantList{QVariantHash{{QStringLiteral("name"), QStringLiteral("tea")},
-                                                            {QStringLiteral("price"), 3}}}}};
+        {QStringLiteral("items"), QVariantList{QVariantHash{{QStringLiteral("name"), QStringLiteral("tea")}, {QStringLiteral("price"), 3}}}}};
     std::printf("%10s %14s %14s %14s %16s\n", "template", "compile us/KB", "render us/KB", "output bytes",
                 "held/output");
     for (qint64 kb = 10; kb <= maxKb; kb *= 10) {

@@ -29,16 +29,16 @@ void BenchLookup::lookup_data()
     const QVariantHash hash{{QStringLiteral("name"), QStringLiteral("Ann")}, {QStringLiteral("age"), 7}};
     QTest::newRow("QVariantHash key") << QVariant(hash) << QStringLiteral("name");
     QTest::newRow("QVariantMap key")
-            << QVariant(QVariantMap{{QStringLiteral("name"), QStringLiteral("Ann")}}) << QStringLiteral("name");
+        << QVariant(QVariantMap{{QStringLiteral("name"), QStringLiteral("Ann")}}) << QStringLiteral("name");
     QTest::newRow("QVariantList index") << QVariant(QVariantList{1, 2, 3}) << QStringLiteral("1");
     QTest::newRow("QStringList index")
-            << QVariant(QStringList{QStringLiteral("a"), QStringLiteral("b")}) << QStringLiteral("1");
+        << QVariant(QStringList{QStringLiteral("a"), QStringLiteral("b")}) << QStringLiteral("1");
     QTest::newRow("QObject property") << QVariant::fromValue(&m_person) << QStringLiteral("name");
     QTest::newRow("QObject enum property") << QVariant::fromValue(&m_person) << QStringLiteral("role");
     QTest::newRow("QObject nested object") << QVariant::fromValue(&m_person) << QStringLiteral("address");
     QTest::newRow("gadget property") << QVariant::fromValue(m_person.badge()) << QStringLiteral("label");
     QTest::newRow("string method")
-            << QVariant::fromValue(SafeString(QStringLiteral("hello"))) << QStringLiteral("upper");
+        << QVariant::fromValue(SafeString(QStringLiteral("hello"))) << QStringLiteral("upper");
 }
 
 void BenchLookup::lookup()

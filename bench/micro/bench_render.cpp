@@ -73,7 +73,7 @@ Fields fromHash(const QVariant &person)
     const QVariantHash h = person.toHash();
     const QVariantHash address = h.value(QStringLiteral("address")).toHash();
     const QVariantHash badge = h.value(QStringLiteral("badge")).toHash();
-    return {h.value(QStringLiteral("name")).toString(),      h.value(QStringLiteral("role")).toInt(),
+    return {h.value(QStringLiteral("name")).toString(), h.value(QStringLiteral("role")).toInt(),
             address.value(QStringLiteral("city")).toString(), address.value(QStringLiteral("street")).toString(),
             badge.value(QStringLiteral("label")).toString(), badge.value(QStringLiteral("level")).toInt()};
 }

@@ -24,7 +24,9 @@ class Address : public QObject
     Q_PROPERTY(QString street READ street CONSTANT)
 public:
     Address(const QString &city, const QString &street, QObject *parent)
-        : QObject(parent), m_city(city), m_street(street)
+        : QObject(parent)
+        , m_city(city)
+        , m_street(street)
     {
     }
     QString city() const { return m_city; }
@@ -44,7 +46,11 @@ class Person : public QObject
     Q_PROPERTY(Address *address READ address CONSTANT)
     Q_PROPERTY(VorlinBench::Badge badge READ badge CONSTANT)
 public:
-    enum Role { Guest, Member, Admin };
+    enum Role {
+        Guest,
+        Member,
+        Admin
+    };
     Q_ENUM(Role)
 
     Person(int i, QObject *parent)

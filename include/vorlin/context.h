@@ -90,7 +90,7 @@ private:
 
 /// Sets one of a context's flags and restores the previous value on exit,
 /// also when rendering throws.
-template <bool (Context::*get)() const, void (Context::*set)(bool)>
+template<bool (Context::*get)() const, void (Context::*set)(bool)>
 class ContextFlagScope
 {
 public:

@@ -45,7 +45,7 @@ public:
     enum class ArgumentRule {
         Optional, ///< with or without one
         Required, ///< always with one
-        None      ///< never with one
+        None ///< never with one
     };
     /// Checked when a template compiles; the default accepts both forms.
     virtual ArgumentRule argumentRule() const;

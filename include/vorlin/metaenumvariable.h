@@ -13,7 +13,11 @@ namespace Vorlin
 /// enumeration as a whole.
 struct VORLIN_EXPORT MetaEnumVariable {
     MetaEnumVariable() = default;
-    MetaEnumVariable(QMetaEnum e, int v = -1) : enumerator(e), value(v) { }
+    MetaEnumVariable(QMetaEnum e, int v = -1)
+        : enumerator(e)
+        , value(v)
+    {
+    }
 
     bool operator==(const MetaEnumVariable &other) const;
     bool operator==(int otherValue) const { return value == otherValue; }

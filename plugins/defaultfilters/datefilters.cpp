@@ -17,7 +17,9 @@ namespace
 
 // What a value holds decides which format characters make sense for it:
 // a date has no hour, a time of day no month.
-enum class Temporal { Date, Time, DateTime };
+enum class Temporal { Date,
+                      Time,
+                      DateTime };
 
 struct TemporalValue {
     QDateTime value;
@@ -151,9 +153,7 @@ QDateTime inFrameOf(const QDateTime &value, const QDateTime &reference)
 QString elapsed(const QDateTime &from, const QDateTime &to)
 {
     static const QChar noBreakSpace(0x00A0);
-    static const char *const units[][2] = {{"year", "years"}, {"month", "months"},
-                                           {"week", "weeks"}, {"day", "days"},
-                                           {"hour", "hours"}, {"minute", "minutes"}};
+    static const char *const units[][2] = {{"year", "years"}, {"month", "months"}, {"week", "weeks"}, {"day", "days"}, {"hour", "hours"}, {"minute", "minutes"}};
     static const qlonglong unitSeconds[] = {7 * 24 * 3600, 24 * 3600, 3600, 60};
     const auto counted = [](qlonglong count, int unit) {
         return QString::number(count) + noBreakSpace

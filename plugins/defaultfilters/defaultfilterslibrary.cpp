@@ -5,7 +5,10 @@
 
 using namespace Vorlin;
 
-DefaultFiltersLibrary::DefaultFiltersLibrary(QObject *parent) : QObject(parent) { }
+DefaultFiltersLibrary::DefaultFiltersLibrary(QObject *parent)
+    : QObject(parent)
+{
+}
 
 QHash<QString, AbstractNodeFactory *> DefaultFiltersLibrary::tagFactories(const QString &name)
 {
@@ -19,7 +22,7 @@ QHash<QString, Filter *> DefaultFiltersLibrary::tagFilters(const QString &name)
     QHash<QString, Filter *> filters;
     const QList<QList<FilterEntry>> families = {
         stringFilters(), escapingFilters(), htmlFilters(), urlizeFilters(),
-        listFilters(),   numberFilters(),   logicFilters(), dateFilters(), debugFilters()};
+        listFilters(), numberFilters(), logicFilters(), dateFilters(), debugFilters()};
     for (const QList<FilterEntry> &family : families) {
         for (const FilterEntry &entry : family)
             filters.insert(QString::fromLatin1(entry.name), new FunctionFilter(entry));

@@ -85,7 +85,9 @@ static void writeJsonString(QString &out, const QString &text)
         case u'\t': out += QStringLiteral("\\t"); break;
         case u'\b': out += QStringLiteral("\\b"); break;
         case u'\f': out += QStringLiteral("\\f"); break;
-        case u'<': case u'>': case u'&': appendUnicodeEscape(out, c.unicode(), true); break;
+        case u'<':
+        case u'>':
+        case u'&': appendUnicodeEscape(out, c.unicode(), true); break;
         default:
             if (c.unicode() < 0x20 || c.unicode() >= 0x7f)
                 appendUnicodeEscape(out, c.unicode(), false);

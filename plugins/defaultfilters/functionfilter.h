@@ -31,7 +31,10 @@ struct FilterEntry {
 class FunctionFilter : public Filter
 {
 public:
-    explicit FunctionFilter(const FilterEntry &entry) : m_entry(entry) { }
+    explicit FunctionFilter(const FilterEntry &entry)
+        : m_entry(entry)
+    {
+    }
 
     QVariant apply(const QVariant &input, const QVariant &argument,
                    bool autoEscape) const override

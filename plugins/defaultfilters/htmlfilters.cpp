@@ -144,7 +144,10 @@ class HtmlTruncator
 {
 public:
     HtmlTruncator(const QString &text, qlonglong length, qlonglong cutLength, bool words)
-        : m_text(text), m_length(length), m_cutLength(cutLength), m_words(words)
+        : m_text(text)
+        , m_length(length)
+        , m_cutLength(cutLength)
+        , m_words(words)
     {
     }
 
@@ -282,7 +285,11 @@ namespace
 class ListFormatter
 {
 public:
-    ListFormatter(const Filter &filter, bool autoEscape) : m_filter(filter), m_autoEscape(autoEscape) { }
+    ListFormatter(const Filter &filter, bool autoEscape)
+        : m_filter(filter)
+        , m_autoEscape(autoEscape)
+    {
+    }
 
     // A list item followed by a list holds that list as its sub-list.
     QString format(const QVariantList &items, int depth) const

@@ -21,22 +21,36 @@ static bool isHtmlSpace(QChar c)
 
 // Where a character leaves the reading of a tag. A quote opens a value only
 // right after '='; elsewhere it is part of a name or an unquoted value.
-enum TagState { Plain, Equals, Unquoted, Double, Single, TagStateCount, Ended };
+enum TagState {
+    Plain,
+    Equals,
+    Unquoted,
+    Double,
+    Single,
+    TagStateCount,
+    Ended
+};
 
 static TagState step(TagState state, QChar c)
 {
     const bool gt = c == QLatin1Char('>');
     switch (state) {
     case Plain:
-        return gt ? Ended : c == QLatin1Char('=') ? Equals : Plain;
+        return gt                   ? Ended
+            : c == QLatin1Char('=') ? Equals
+                                    : Plain;
     case Equals:
         if (gt)
             return Ended;
         if (isHtmlSpace(c) || c == QLatin1Char('='))
             return Equals;
-        return c == QLatin1Char('"') ? Double : c == QLatin1Char('\'') ? Single : Unquoted;
+        return c == QLatin1Char('"') ? Double
+            : c == QLatin1Char('\'') ? Single
+                                     : Unquoted;
     case Unquoted:
-        return gt ? Ended : isHtmlSpace(c) ? Plain : Unquoted;
+        return gt            ? Ended
+            : isHtmlSpace(c) ? Plain
+                             : Unquoted;
     case Double:
         return c == QLatin1Char('"') ? Plain : Double;
     case Single:
@@ -73,15 +87,16 @@ HtmlTag HtmlTag::parse(QStringView tag)
 bool HtmlTag::isVoid() const
 {
     static const QStringList voidElements = {
-        QStringLiteral("area"),  QStringLiteral("base"),  QStringLiteral("br"),
-        QStringLiteral("col"),   QStringLiteral("embed"), QStringLiteral("hr"),
-        QStringLiteral("img"),   QStringLiteral("input"), QStringLiteral("link"),
-        QStringLiteral("meta"),  QStringLiteral("param"), QStringLiteral("source"),
+        QStringLiteral("area"), QStringLiteral("base"), QStringLiteral("br"),
+        QStringLiteral("col"), QStringLiteral("embed"), QStringLiteral("hr"),
+        QStringLiteral("img"), QStringLiteral("input"), QStringLiteral("link"),
+        QStringLiteral("meta"), QStringLiteral("param"), QStringLiteral("source"),
         QStringLiteral("track"), QStringLiteral("wbr")};
     return voidElements.contains(name);
 }
 
-HtmlScanner::HtmlScanner(QStringView text) : m_text(text)
+HtmlScanner::HtmlScanner(QStringView text)
+    : m_text(text)
 {
     findTagEnds();
 }

@@ -227,8 +227,7 @@ static std::optional<QList<qsizetype>> slicePositions(const QString &sliceText, 
     if (step == 0)
         return std::nullopt;
     const bool backwards = step < 0;
-    const qlonglong from =
-        start ? clampSliceBound(*start, size, backwards) : (backwards ? size - 1 : 0);
+    const qlonglong from = start ? clampSliceBound(*start, size, backwards) : (backwards ? size - 1 : 0);
     const qlonglong to = stop ? clampSliceBound(*stop, size, backwards) : (backwards ? -1 : size);
 
     // Bounds and step stay within the limit, so stepping cannot overflow.
@@ -248,8 +247,7 @@ static QVariant slice(const Filter &, const QVariant &input, const QVariant &arg
     const std::optional<QVariantList> elements = elementsOf(input);
     if (!elements)
         return input;
-    const std::optional<QList<qsizetype>> positions =
-        slicePositions(getSafeString(argument), elements->size());
+    const std::optional<QList<qsizetype>> positions = slicePositions(getSafeString(argument), elements->size());
     if (!positions)
         return input;
     if (isSafeString(input)) {

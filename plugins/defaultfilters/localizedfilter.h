@@ -25,7 +25,10 @@ struct LocalizedFilterEntry {
 class LocalizedFunctionFilter : public Filter
 {
 public:
-    explicit LocalizedFunctionFilter(const LocalizedFilterEntry &entry) : m_entry(entry) { }
+    explicit LocalizedFunctionFilter(const LocalizedFilterEntry &entry)
+        : m_entry(entry)
+    {
+    }
 
     QVariant apply(const QVariant &input, const QVariant &argument, bool) const override
     {

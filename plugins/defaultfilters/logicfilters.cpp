@@ -47,8 +47,7 @@ static QVariant pluralize(const Filter &, const QVariant &input, const QVariant 
 
 static QVariant yesno(const Filter &, const QVariant &input, const QVariant &argument, bool)
 {
-    const QString choices =
-        argument.isValid() ? QString(getSafeString(argument)) : QStringLiteral("yes,no,maybe");
+    const QString choices = argument.isValid() ? QString(getSafeString(argument)) : QStringLiteral("yes,no,maybe");
     const QStringList bits = choices.split(QLatin1Char(','));
     if (bits.size() < 2)
         return input;

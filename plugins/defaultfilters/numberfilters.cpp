@@ -120,8 +120,7 @@ static QVariant floatformat(const QVariant &input, const QVariant &argument, con
     if (places <= 0 && !number->hasFraction())
         places = 0;
     places = std::min(std::abs(places), floatformatDigitLimit);
-    const QString text =
-        withLocaleSeparators(number->toFixed(places, grouping ? QLatin1Char(',') : QChar()), locale);
+    const QString text = withLocaleSeparators(number->toFixed(places, grouping ? QLatin1Char(',') : QChar()), locale);
     return QVariant::fromValue(markSafe(SafeString(text)));
 }
 

@@ -127,7 +127,9 @@ std::optional<QString> formatInteger(const Conversion &conversion, const QVarian
         return std::nullopt;
     const bool negative = *integer < 0;
     const qulonglong magnitude = negative ? 0 - static_cast<qulonglong>(*integer) : *integer;
-    const int base = conversion.type == 'o' ? 8 : (conversion.type == 'x' || conversion.type == 'X') ? 16 : 10;
+    const int base = conversion.type == 'o'                  ? 8
+        : (conversion.type == 'x' || conversion.type == 'X') ? 16
+                                                             : 10;
     QString digits = QString::number(magnitude, base);
     if (conversion.type == 'X')
         digits = digits.toUpper();
@@ -135,7 +137,9 @@ std::optional<QString> formatInteger(const Conversion &conversion, const QVarian
         digits.prepend(QString(*conversion.precision - digits.size(), QLatin1Char('0')));
     QString sign = signOf(conversion, negative);
     if (conversion.has('#') && base != 10)
-        sign += base == 8 ? QStringLiteral("0o") : conversion.type == 'X' ? QStringLiteral("0X") : QStringLiteral("0x");
+        sign += base == 8            ? QStringLiteral("0o")
+            : conversion.type == 'X' ? QStringLiteral("0X")
+                                     : QStringLiteral("0x");
     return padded(conversion, sign, digits, true);
 }
 

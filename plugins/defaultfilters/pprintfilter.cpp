@@ -7,7 +7,6 @@
 #include <QtCore/QMetaProperty>
 #include <QtCore/QObject>
 
-
 namespace Vorlin
 {
 

@@ -9,9 +9,7 @@ namespace Vorlin
 static QVariant addslashes(const Filter &, const QVariant &input, const QVariant &, bool)
 {
     const SafeString value = safeStringOf(input);
-    SafeString slashed(replacedUnits(value, {{u'\\', QLatin1String("\\\\")},
-                                             {u'"', QLatin1String("\\\"")},
-                                             {u'\'', QLatin1String("\\'")}}),
+    SafeString slashed(replacedUnits(value, {{u'\\', QLatin1String("\\\\")}, {u'"', QLatin1String("\\\"")}, {u'\'', QLatin1String("\\'")}}),
                        value.isSafe());
     slashed.setNeedsEscape(value.needsEscape());
     return QVariant::fromValue(slashed);

@@ -33,9 +33,12 @@ QString unescapeEntities(const QString &text)
     if (!text.contains(QLatin1Char('&')))
         return text;
     static const std::pair<QLatin1String, QChar> entities[] = {
-        {QLatin1String("&amp;"), QLatin1Char('&')},   {QLatin1String("&lt;"), QLatin1Char('<')},
-        {QLatin1String("&gt;"), QLatin1Char('>')},    {QLatin1String("&quot;"), QLatin1Char('"')},
-        {QLatin1String("&#39;"), QLatin1Char('\'')},  {QLatin1String("&#x27;"), QLatin1Char('\'')},
+        {QLatin1String("&amp;"), QLatin1Char('&')},
+        {QLatin1String("&lt;"), QLatin1Char('<')},
+        {QLatin1String("&gt;"), QLatin1Char('>')},
+        {QLatin1String("&quot;"), QLatin1Char('"')},
+        {QLatin1String("&#39;"), QLatin1Char('\'')},
+        {QLatin1String("&#x27;"), QLatin1Char('\'')},
     };
     QString out;
     out.reserve(text.size());
@@ -228,7 +231,9 @@ class Urlizer
 {
 public:
     Urlizer(const Filter &filter, std::optional<qlonglong> limit, bool autoEscape, bool safeInput)
-        : m_filter(filter), m_limit(limit), m_escape(autoEscape && !safeInput)
+        : m_filter(filter)
+        , m_limit(limit)
+        , m_escape(autoEscape && !safeInput)
     {
     }
 

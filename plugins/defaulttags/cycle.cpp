@@ -63,8 +63,7 @@ Node *CycleNodeFactory::createNode(const QString &tagContent, Parser *p)
     bool silent = false;
     if (n >= 4 && args.at(n - 3) == QLatin1String("as")) {
         if (args.last() != QLatin1String("silent")) {
-            throw tagError(tag, QStringLiteral("only 'silent' may follow the cycle's name, not '%1'")
-                                    .arg(args.last()));
+            throw tagError(tag, QStringLiteral("only 'silent' may follow the cycle's name, not '%1'").arg(args.last()));
         }
         silent = true;
         name = args.at(n - 2);

@@ -24,12 +24,10 @@ Node *FilterNodeFactory::createNode(const QString &tagContent, Parser *p)
     if (chain.isEmpty())
         throw tagError(tag, QStringLiteral("requires a filter to apply"));
 
-    const FilterExpression expression =
-        compileArgument(tag, FilterNode::bodyVariable() + QLatin1Char('|') + chain, p);
+    const FilterExpression expression = compileArgument(tag, FilterNode::bodyVariable() + QLatin1Char('|') + chain, p);
     for (const QString &name : expression.filters()) {
         if (name == QLatin1String("escape") || name == QLatin1String("safe")) {
-            throw tagError(tag, QStringLiteral("'%1' is not permitted; use the 'autoescape' tag instead")
-                                    .arg(name));
+            throw tagError(tag, QStringLiteral("'%1' is not permitted; use the 'autoescape' tag instead").arg(name));
         }
     }
 

@@ -137,9 +137,7 @@ void ForNode::bindLoopVariables(const QVariant &item, Context *c) const
     }
     const QVariantList values = unpackValues(item);
     if (values.size() != m_loopVariables.size()) {
-        throw tagError(QStringLiteral("for"), QStringLiteral("needs %1 values to unpack, got %2")
-                                                 .arg(m_loopVariables.size())
-                                                 .arg(values.size()));
+        throw tagError(QStringLiteral("for"), QStringLiteral("needs %1 values to unpack, got %2").arg(m_loopVariables.size()).arg(values.size()));
     }
     for (qsizetype i = 0; i < values.size(); ++i)
         c->insert(m_loopVariables.at(i), values.at(i));

@@ -25,12 +25,18 @@ struct OperatorInfo {
 
 // "not in" and "is not" are two words; the parser joins them.
 const OperatorInfo operators[] = {
-    {"or", IfExpression::Or, 6},          {"and", IfExpression::And, 7},
-    {"not", IfExpression::Not, 8},        {"in", IfExpression::In, 9},
-    {"not in", IfExpression::NotIn, 9},   {"is", IfExpression::Is, 10},
-    {"is not", IfExpression::IsNot, 10},  {"==", IfExpression::Equal, 10},
-    {"!=", IfExpression::NotEqual, 10},   {"<", IfExpression::Less, 10},
-    {">", IfExpression::Greater, 10},     {"<=", IfExpression::LessOrEqual, 10},
+    {"or", IfExpression::Or, 6},
+    {"and", IfExpression::And, 7},
+    {"not", IfExpression::Not, 8},
+    {"in", IfExpression::In, 9},
+    {"not in", IfExpression::NotIn, 9},
+    {"is", IfExpression::Is, 10},
+    {"is not", IfExpression::IsNot, 10},
+    {"==", IfExpression::Equal, 10},
+    {"!=", IfExpression::NotEqual, 10},
+    {"<", IfExpression::Less, 10},
+    {">", IfExpression::Greater, 10},
+    {"<=", IfExpression::LessOrEqual, 10},
     {">=", IfExpression::GreaterOrEqual, 10},
 };
 
@@ -104,8 +110,7 @@ public:
     {
         QSharedPointer<IfExpression> result = expression(0);
         if (m_position < m_tokens.size()) {
-            throw tagError(QStringLiteral("if"), QStringLiteral("unused '%1' at the end of the expression")
-                                .arg(m_tokens.at(m_position)));
+            throw tagError(QStringLiteral("if"), QStringLiteral("unused '%1' at the end of the expression").arg(m_tokens.at(m_position)));
         }
         return result;
     }
@@ -127,8 +132,7 @@ private:
     static void checkDepth(int depth)
     {
         if (depth > maxDepth) {
-            throw tagError(QStringLiteral("if"), QStringLiteral("the condition nests deeper than %1 levels")
-                                .arg(maxDepth));
+            throw tagError(QStringLiteral("if"), QStringLiteral("the condition nests deeper than %1 levels").arg(maxDepth));
         }
     }
 

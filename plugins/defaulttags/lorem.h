@@ -23,7 +23,11 @@ class LoremNode : public Node
 {
     Q_OBJECT
 public:
-    enum Method { Words, HtmlParagraphs, PlainParagraphs };
+    enum Method {
+        Words,
+        HtmlParagraphs,
+        PlainParagraphs
+    };
 
     LoremNode(const FilterExpression &count, Method method, bool random, QObject *parent = nullptr);
 

@@ -47,8 +47,7 @@ NowNode::NowNode(const QString &format, const QString &target, QObject *parent)
 
 void NowNode::render(OutputStream *stream, Context *c) const
 {
-    const QString text =
-        formatDateTime(QDateTime::currentDateTime(), m_format, renderLocale(c->localizer().data()));
+    const QString text = formatDateTime(QDateTime::currentDateTime(), m_format, renderLocale(c->localizer().data()));
     if (m_target.isEmpty())
         (*stream) << text;
     else

@@ -19,9 +19,14 @@ struct Delimiter {
 };
 
 const Delimiter delimiters[] = {
-    {"openblock", "{%"},     {"closeblock", "%}"},     {"openvariable", "{{"},
-    {"closevariable", "}}"}, {"openbrace", "{"},       {"closebrace", "}"},
-    {"opencomment", "{#"},   {"closecomment", "#}"},
+    {"openblock", "{%"},
+    {"closeblock", "%}"},
+    {"openvariable", "{{"},
+    {"closevariable", "}}"},
+    {"openbrace", "{"},
+    {"closebrace", "}"},
+    {"opencomment", "{#"},
+    {"closecomment", "#}"},
 };
 
 } // namespace

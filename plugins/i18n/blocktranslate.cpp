@@ -79,8 +79,7 @@ QString BlockTranslateNode::message(OutputStream *stream, Context *c) const
     const bool counted = !m_parts.countName.isEmpty();
     const QVariant count = counted ? m_parts.count.resolve(c) : QVariant();
     if (counted && !isNumber(count))
-        throw Exception(ErrSyntax, QStringLiteral("'%1' argument to 'blocktranslate' tag must be a number.")
-                                       .arg(m_parts.countName));
+        throw Exception(ErrSyntax, QStringLiteral("'%1' argument to 'blocktranslate' tag must be a number.").arg(m_parts.countName));
 
     const ContextScope scope(c);
     for (qsizetype i = 0; i < m_parts.bindings.size(); ++i)

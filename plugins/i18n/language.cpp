@@ -73,8 +73,7 @@ Node *CurrentLanguageNodeFactory::createNode(const QString &tagContent, Parser *
 {
     const QStringList bits = smartSplit(tagContent);
     if (bits.size() != 3 || bits.at(1) != QLatin1String("as"))
-        throw Exception(ErrSyntax, QStringLiteral("'%1' requires 'as variable' (got '%2')")
-                                       .arg(bits.first(), tagContent));
+        throw Exception(ErrSyntax, QStringLiteral("'%1' requires 'as variable' (got '%2')").arg(bits.first(), tagContent));
     return new CurrentLanguageNode(bits.at(2));
 }
 

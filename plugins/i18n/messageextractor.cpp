@@ -70,8 +70,7 @@ QList<PlacedToken> tokenize(const QString &text, bool smartTrim)
     QRegularExpressionMatchIterator it = tag.globalMatch(text);
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
-        const std::optional<qsizetype> cut =
-            smartTrim ? trimmedEnd(text, position, match.capturedStart(), match.capturedEnd()) : std::nullopt;
+        const std::optional<qsizetype> cut = smartTrim ? trimmedEnd(text, position, match.capturedStart(), match.capturedEnd()) : std::nullopt;
         addText(match.capturedStart(), cut.value_or(match.capturedStart()));
         const int column = static_cast<int>(match.capturedStart() - lineStart);
         if (match.capturedStart(1) >= 0)

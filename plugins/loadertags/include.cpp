@@ -13,7 +13,6 @@
 #include <vorlin/rendercontext.h>
 #include <vorlin/valuehelpers.h>
 
-
 namespace Vorlin
 {
 
@@ -65,8 +64,7 @@ Node *IncludeNodeFactory::createNode(const QString &tagContent, Parser *p)
         } else if (option == QLatin1String("only")) {
             only = true;
         } else {
-            throw tagError(tag, QStringLiteral("unknown option '%1', expected 'with name=value' or 'only'")
-                                    .arg(option));
+            throw tagError(tag, QStringLiteral("unknown option '%1', expected 'with name=value' or 'only'").arg(option));
         }
     }
     return new IncludeNode(templateName, argument, bindings, only);

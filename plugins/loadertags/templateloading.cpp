@@ -135,8 +135,7 @@ Template templateFromValue(const TemplateImpl *from, const QVariant &value, cons
             return loadTemplate(from, name, site);
     }
     throw Exception(ErrSyntax,
-                    withSite(tagMessage(tagName, QStringLiteral("%1 is neither a template nor a template name")
-                                                     .arg(argument)),
+                    withSite(tagMessage(tagName, QStringLiteral("%1 is neither a template nor a template name").arg(argument)),
                              site));
 }
 

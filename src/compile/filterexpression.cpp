@@ -23,8 +23,7 @@ const QRegularExpression &tokenPattern()
         const QString doubleQuoted = QStringLiteral(R"re("[^"\\]*(?:\\.[^"\\]*)*")re");
         const QString singleQuoted = QStringLiteral(R"re('[^'\\]*(?:\\.[^'\\]*)*')re");
         const QString number = QStringLiteral(R"re([-+\.]?\d[\d\.e]*)re");
-        const QString variablePath =
-            QStringLiteral("[abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_.]+");
+        const QString variablePath = QStringLiteral("[abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_.]+");
         const QString i18nOpen = QRegularExpression::escape(QStringLiteral("_("));
         const QString i18nClose = QRegularExpression::escape(QStringLiteral(")"));
         const QString filterSeparator = QRegularExpression::escape(QStringLiteral("|"));
@@ -36,8 +35,7 @@ const QRegularExpression &tokenPattern()
             translated << i18nOpen + inner + i18nClose;
         const QString translatedConstant = QStringLiteral("(?:%1)").arg(translated.join(QLatin1Char('|')));
         const QString filter = filterSeparator + QStringLiteral(R"re(\w+)re");
-        const QString argument =
-            argumentSeparator
+        const QString argument = argumentSeparator
             + QStringLiteral("(?:%1)").arg(QStringList{constant, translatedConstant, variablePath, number, filter}.join(
                 QLatin1Char('|')));
 
@@ -54,7 +52,7 @@ bool isPlainOperand(QStringView text)
     const auto inPath = [](QChar ch) {
         const char16_t u = ch.unicode();
         return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_'
-                || u == u'.';
+            || u == u'.';
     };
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), inPath);
 }
@@ -84,8 +82,7 @@ FilterExpressionPrivate *FilterExpressionPrivate::compile(FilterExpression *fe, 
         const qsizetype start = match.capturedStart();
         const QString token = match.captured();
         if (start != position)
-            throw Exception(ErrSyntax, QStringLiteral("Could not parse some characters: \"%1\"")
-                                           .arg(quotedExcerpt(text.mid(position, start - position))));
+            throw Exception(ErrSyntax, QStringLiteral("Could not parse some characters: \"%1\"").arg(quotedExcerpt(text.mid(position, start - position))));
 
         if (token.startsWith(QLatin1Char('|'))) {
             const QString name = token.mid(1);

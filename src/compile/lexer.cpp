@@ -14,22 +14,21 @@ namespace
 
 using NewlineTransition = CharacterTransition<u'\n', MarkNewline>;
 
-template <typename Test, typename Action = NullLexerAction>
+template<typename Test, typename Action = NullLexerAction>
 using TestTransition = LexerObject<LexerTransition, Test, Action, NullLexerAction>;
 
 // Accepts nothing: taken only when the input ends.
-template <typename Action>
+template<typename Action>
 using EndTransition = LexerObject<LexerTransition, CharTransitionInterface, Action, NullLexerAction>;
 
 using NeitherSpaceNorBrace = Negate<OrTest<IsSpace, CharacterTest<u'{'>>>;
 using NeitherBraceNorSpace = Negate<OrTest<CharacterTest<u'{'>, IsSpace>>;
 using SpaceButNotNewline = AndTest<Negate<CharacterTest<u'\n'>>, IsSpace>;
-using NoneOfBraceHashPercentNewline =
-    Negate<OrTest<CharacterTest<u'{'>, OrTest<CharacterTest<u'#'>, OrTest<CharacterTest<u'%'>, CharacterTest<u'\n'>>>>>;
+using NoneOfBraceHashPercentNewline = Negate<OrTest<CharacterTest<u'{'>, OrTest<CharacterTest<u'#'>, OrTest<CharacterTest<u'%'>, CharacterTest<u'\n'>>>>>;
 using NoneOfBraceHashPercent = Negate<OrTest<CharacterTest<u'{'>, OrTest<CharacterTest<u'#'>, CharacterTest<u'%'>>>>;
 using NoneOfHashPercentNewline = Negate<OrTest<CharacterTest<u'#'>, OrTest<CharacterTest<u'%'>, CharacterTest<u'\n'>>>>;
 
-template <typename TransitionType>
+template<typename TransitionType>
 TransitionType *addTransition(Lexer *lexer, LexerState *source, LexerState *target)
 {
     auto *transition = new TransitionType(lexer, source);
@@ -37,7 +36,7 @@ TransitionType *addTransition(Lexer *lexer, LexerState *source, LexerState *targ
     return transition;
 }
 
-template <typename Action>
+template<typename Action>
 void addEndTransition(Lexer *lexer, LexerState *source, LexerState *finished)
 {
     source->setEndTransition(addTransition<EndTransition<Action>>(lexer, source, finished));
@@ -45,7 +44,7 @@ void addEndTransition(Lexer *lexer, LexerState *source, LexerState *finished)
 
 /// The inside of a tag: a newline abandons it; `closer` followed by `}`
 /// completes it.
-template <char16_t closer>
+template<char16_t closer>
 void addTagBody(Lexer *lexer, LexerState *body, LexerState *closing, LexerState *textState,
                 LexerState *afterTag)
 {

@@ -20,7 +20,7 @@ class TextProcessingMachine : public StateMachine<CharTransitionInterface>
 // Actions: each one step of the lexer's bookkeeping.
 
 struct NullLexerAction {
-    static void doAction(Lexer *) {}
+    static void doAction(Lexer *) { }
 };
 
 struct MarksClearer {
@@ -66,11 +66,11 @@ struct FinalizeAndMarkStartSyntax {
 /// Joins a state or a transition with a test and actions working on a lexer.
 /// A transition tests with Test and runs Action1 when taken; a state runs
 /// Action1 on entry and Action2 on exit.
-template <typename Base, typename Test, typename Action1, typename Action2,
-          bool isTransition = std::is_base_of_v<CharTransitionInterface, Base>>
+template<typename Base, typename Test, typename Action1, typename Action2,
+         bool isTransition = std::is_base_of_v<CharTransitionInterface, Base>>
 class LexerObject;
 
-template <typename Base, typename Test, typename Action1, typename Action2>
+template<typename Base, typename Test, typename Action1, typename Action2>
 class LexerObject<Base, Test, Action1, Action2, true> : public Base
 {
 public:
@@ -89,7 +89,7 @@ private:
     Lexer *const m_lexer;
 };
 
-template <typename Base, typename Test, typename Action1, typename Action2>
+template<typename Base, typename Test, typename Action1, typename Action2>
 class LexerObject<Base, Test, Action1, Action2, false> : public Base
 {
 public:
@@ -107,10 +107,10 @@ private:
     Lexer *const m_lexer;
 };
 
-template <char16_t c, typename Action = NullLexerAction>
+template<char16_t c, typename Action = NullLexerAction>
 using CharacterTransition = LexerObject<LexerTransition, CharacterTest<c>, Action, NullLexerAction>;
 
-template <char16_t c, typename Action = NullLexerAction>
+template<char16_t c, typename Action = NullLexerAction>
 using NegateCharacterTransition = LexerObject<LexerTransition, Negate<CharacterTest<c>>, Action, NullLexerAction>;
 
 } // namespace Vorlin

@@ -12,23 +12,23 @@ class CharTransitionInterface
 {
 public:
     virtual bool characterTest(QChar) { return false; }
-    virtual void onTransition() {}
+    virtual void onTransition() { }
     virtual ~CharTransitionInterface() = default;
 };
 
 // Stateless predicates on one character, combined at compile time.
 
-template <char16_t c>
+template<char16_t c>
 struct CharacterTest {
     static bool characterTest(QChar character) { return character.unicode() == c; }
 };
 
-template <typename Test>
+template<typename Test>
 struct Negate {
     static bool characterTest(QChar character) { return !Test::characterTest(character); }
 };
 
-template <typename Test1, typename Test2>
+template<typename Test1, typename Test2>
 struct OrTest {
     static bool characterTest(QChar character)
     {
@@ -36,7 +36,7 @@ struct OrTest {
     }
 };
 
-template <typename Test1, typename Test2>
+template<typename Test1, typename Test2>
 struct AndTest {
     static bool characterTest(QChar character)
     {

@@ -165,8 +165,7 @@ NodeList ParserPrivate::parse(QObject *parent, const QStringList &stopAt)
     }
 
     if (!stopAt.isEmpty())
-        throw Exception(ErrUnclosedBlockTag, QStringLiteral("Unclosed tag in template %1. Expected one of: (%2)")
-                                                  .arg(templateName(), stopAt.join(QLatin1Char(' '))));
+        throw Exception(ErrUnclosedBlockTag, QStringLiteral("Unclosed tag in template %1. Expected one of: (%2)").arg(templateName(), stopAt.join(QLatin1Char(' '))));
     return list;
 }
 

@@ -9,12 +9,12 @@
 namespace Vorlin
 {
 
-template <typename TransitionInterface>
+template<typename TransitionInterface>
 class StateMachine;
 
 /// A state of a hierarchical machine. Owns its child states and its
 /// transitions; transitions are tried in the order they were created.
-template <typename TransitionInterface>
+template<typename TransitionInterface>
 class State
 {
 public:
@@ -71,8 +71,8 @@ public:
     }
 
 protected:
-    virtual void onEntry() {}
-    virtual void onExit() {}
+    virtual void onEntry() { }
+    virtual void onExit() { }
 
 private:
     friend class StateMachine<TransitionInterface>;
@@ -87,7 +87,7 @@ private:
 
 /// The root state of a machine: keeps the current (leaf) state and feeds it
 /// one character at a time.
-template <typename TransitionInterface>
+template<typename TransitionInterface>
 class StateMachine : public State<TransitionInterface>
 {
 public:

@@ -94,8 +94,7 @@ QString EnginePrivate::libraryNotFoundMessage(const QString &name) const
     for (const QString &dir : m_pluginDirs)
         searched << QDir::cleanPath(dir + pluginSubDir);
     const QString message = QStringLiteral("Plugin library '%1' not found. Searched: %2.")
-                                .arg(name, searched.isEmpty() ? QStringLiteral("no plugin paths")
-                                                              : searched.join(QLatin1String(", ")));
+                                .arg(name, searched.isEmpty() ? QStringLiteral("no plugin paths") : searched.join(QLatin1String(", ")));
     if (m_scriptableTagLibrary)
         return message;
     // Only the script host ever looks for script files.

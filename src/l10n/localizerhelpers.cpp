@@ -50,7 +50,7 @@ void replacePercentN(QString *result, int n)
     qsizetype position = result->indexOf(QLatin1Char('%'));
     while (position >= 0) {
         const bool localized = position + 1 < result->size()
-                && result->at(position + 1) == QLatin1Char('L');
+            && result->at(position + 1) == QLatin1Char('L');
         const qsizetype markerLength = localized ? 3 : 2;
         const qsizetype last = position + markerLength - 1;
 

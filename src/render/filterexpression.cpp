@@ -136,7 +136,6 @@ QVariant settleMarks(const QVariant &result, Marks input, const Filter &filter)
     return QVariant::fromValue(getSafeString(result));
 }
 
-
 } // namespace
 
 QVariant FilterExpressionPrivate::evaluate(OutputStream *stream, Context *c) const

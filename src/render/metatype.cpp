@@ -133,8 +133,8 @@ QVariant lookupObject(const QVariant &object, const QString &property)
     // A pointer to any QObject subclass is read in place, as Qt's own
     // conversion does; other types convert.
     const QObject *target = object.metaType().flags() & QMetaType::PointerToQObject
-            ? *static_cast<QObject *const *>(object.constData())
-            : qvariant_cast<QObject *>(object);
+        ? *static_cast<QObject *const *>(object.constData())
+        : qvariant_cast<QObject *>(object);
     if (!target)
         return {};
 
@@ -173,7 +173,7 @@ bool isSequence(const QVariant &object)
 {
     const int id = object.typeId();
     return id != QMetaType::QString && id != QMetaType::QByteArray
-            && object.canConvert<QVariantList>();
+        && object.canConvert<QVariantList>();
 }
 
 // The value to iterate: the value itself when Qt can view it as a container,

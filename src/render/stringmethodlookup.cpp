@@ -31,7 +31,7 @@ QString trueOrFalse(bool value)
     return value ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-template <typename Predicate>
+template<typename Predicate>
 bool allOf(const QString &text, Predicate predicate)
 {
     return std::all_of(text.cbegin(), text.cend(), predicate);

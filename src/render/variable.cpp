@@ -42,8 +42,7 @@ QVariant VariablePrivate::missing(const Context *c, int segment) const
     const QString path = m_lookups.join(QLatin1Char('.'));
     const QString where = segment == 0 ? QStringLiteral("the context")
                                        : QStringLiteral("'%1'").arg(m_lookups.mid(0, segment).join(QLatin1Char('.')));
-    throw Exception(ErrUndefinedVariable, QStringLiteral("Undefined variable '%1' (no '%2' in %3)")
-                                              .arg(path, m_lookups.at(segment), where));
+    throw Exception(ErrUndefinedVariable, QStringLiteral("Undefined variable '%1' (no '%2' in %3)").arg(path, m_lookups.at(segment), where));
 }
 
 Variable::Variable()

@@ -49,9 +49,7 @@ QJSValue ScriptableFilter::toScriptInput(const QVariant &input) const
         QJSValue array = m_scriptEngine->newArray(list.size());
         for (int i = 0; i < list.size(); ++i) {
             const QVariant &entry = list.at(i);
-            array.setProperty(i, convertsToQObject(entry)
-                                     ? applicationObjectValue(m_scriptEngine, entry.value<QObject *>())
-                                     : m_scriptEngine->toScriptValue(entry));
+            array.setProperty(i, convertsToQObject(entry) ? applicationObjectValue(m_scriptEngine, entry.value<QObject *>()) : m_scriptEngine->toScriptValue(entry));
         }
         return array;
     }
@@ -97,9 +95,7 @@ QVariant ScriptableFilter::apply(const QVariant &input, const QVariant &argument
     const ScriptOutcome outcome = ScriptExceptionRelay::callCatching(
         m_scriptEngine, m_filterObject, QJSValue(), {toScriptInput(input), toScriptArgument(argument)});
     if (outcome.threw)
-        throw Exception(ErrSyntax, QStringLiteral("Script filter '%1': %2")
-                                       .arg(m_filterObject.property(QStringLiteral("filterName")).toString(),
-                                            scriptErrorMessage(outcome.value, m_scriptFile)));
+        throw Exception(ErrSyntax, QStringLiteral("Script filter '%1': %2").arg(m_filterObject.property(QStringLiteral("filterName")).toString(), scriptErrorMessage(outcome.value, m_scriptFile)));
     return fromScriptResult(outcome.value);
 }
 

@@ -49,8 +49,7 @@ void ScriptableNode::render(OutputStream *stream, Context *c) const
     const ScriptOutcome outcome = ScriptExceptionRelay::callCatching(
         m_scriptEngine, m_renderMethod, m_concreteNode, {m_scriptEngine->newQObject(&contextWrapper)});
     if (outcome.threw)
-        throw Exception(ErrSyntax, QStringLiteral("Script node '%1': %2")
-                                       .arg(objectName(), scriptErrorMessage(outcome.value, m_scriptFile)));
+        throw Exception(ErrSyntax, QStringLiteral("Script node '%1': %2").arg(objectName(), scriptErrorMessage(outcome.value, m_scriptFile)));
     if (!outcome.value.isError() && !outcome.value.isUndefined())
         *stream << outcome.value.toString();
 }

@@ -25,7 +25,9 @@ QString scriptErrorMessage(const QJSValue &error, const QString &scriptFile)
         return scriptFile.isEmpty() ? message : QStringLiteral("%1 (%2)").arg(message, scriptFile);
     // The engine reports the file it evaluated as a URL.
     const QUrl url(error.property(QStringLiteral("fileName")).toString());
-    const QString file = url.isLocalFile() ? url.toLocalFile() : url.isEmpty() ? scriptFile : url.toString();
+    const QString file = url.isLocalFile() ? url.toLocalFile()
+        : url.isEmpty()                    ? scriptFile
+                                           : url.toString();
     return QStringLiteral("%1 (%2, line %3)").arg(message, file).arg(error.property(QStringLiteral("lineNumber")).toInt());
 }
 

@@ -13,9 +13,15 @@ namespace
 const QStringList &decimalUnits()
 {
     static const QStringList units = {
-        QStringLiteral("bytes"), QStringLiteral("KB"), QStringLiteral("MB"),
-        QStringLiteral("GB"), QStringLiteral("TB"), QStringLiteral("PB"),
-        QStringLiteral("EB"), QStringLiteral("ZB"), QStringLiteral("YB"),
+        QStringLiteral("bytes"),
+        QStringLiteral("KB"),
+        QStringLiteral("MB"),
+        QStringLiteral("GB"),
+        QStringLiteral("TB"),
+        QStringLiteral("PB"),
+        QStringLiteral("EB"),
+        QStringLiteral("ZB"),
+        QStringLiteral("YB"),
     };
     return units;
 }
@@ -23,9 +29,15 @@ const QStringList &decimalUnits()
 const QStringList &binaryUnits()
 {
     static const QStringList units = {
-        QStringLiteral("bytes"), QStringLiteral("KiB"), QStringLiteral("MiB"),
-        QStringLiteral("GiB"), QStringLiteral("TiB"), QStringLiteral("PiB"),
-        QStringLiteral("EiB"), QStringLiteral("ZiB"), QStringLiteral("YiB"),
+        QStringLiteral("bytes"),
+        QStringLiteral("KiB"),
+        QStringLiteral("MiB"),
+        QStringLiteral("GiB"),
+        QStringLiteral("TiB"),
+        QStringLiteral("PiB"),
+        QStringLiteral("EiB"),
+        QStringLiteral("ZiB"),
+        QStringLiteral("YiB"),
     };
     return units;
 }

@@ -414,11 +414,11 @@ QStringList SafeString::NestedString::split(const QRegularExpression &rx, Qt::Sp
     return QString::split(rx, behavior);
 }
 
-#define VORLIN_SETNUM_INTEGER(Type) \
+#define VORLIN_SETNUM_INTEGER(Type)                                \
     SafeString &SafeString::NestedString::setNum(Type n, int base) \
-    { \
-        QString::setNum(n, base); \
-        return markedNotSafe(m_safeString); \
+    {                                                              \
+        QString::setNum(n, base);                                  \
+        return markedNotSafe(m_safeString);                        \
     }
 
 VORLIN_SETNUM_INTEGER(int)

@@ -28,7 +28,7 @@ namespace
 
 // The characters that need an entity, as bits of one word: all lie below 64.
 constexpr quint64 specialCharacters = (quint64(1) << u'&') | (quint64(1) << u'<') | (quint64(1) << u'>')
-        | (quint64(1) << u'"') | (quint64(1) << u'\'');
+    | (quint64(1) << u'"') | (quint64(1) << u'\'');
 
 bool isSpecial(char16_t ch)
 {

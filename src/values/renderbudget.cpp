@@ -24,7 +24,9 @@ qint64 utf8Size(const QString &text)
     for (const QChar c : text) {
         const char16_t unit = c.unicode();
         // A surrogate pair takes four bytes, two per half.
-        bytes += unit < 0x80 ? 1 : (unit < 0x800 || QChar::isSurrogate(unit)) ? 2 : 3;
+        bytes += unit < 0x80                             ? 1
+            : (unit < 0x800 || QChar::isSurrogate(unit)) ? 2
+                                                         : 3;
     }
     return bytes;
 }

@@ -155,10 +155,14 @@ bool isSafeString(const QVariant &input)
 bool supportedOutputType(const QVariant &input)
 {
     static const QList<QMetaType> outputTypes = {
-        QMetaType::fromType<SafeString>(), QMetaType::fromType<QString>(),
-        QMetaType::fromType<bool>(),       QMetaType::fromType<int>(),
-        QMetaType::fromType<double>(),     QMetaType::fromType<float>(),
-        QMetaType::fromType<QDate>(),      QMetaType::fromType<QTime>(),
+        QMetaType::fromType<SafeString>(),
+        QMetaType::fromType<QString>(),
+        QMetaType::fromType<bool>(),
+        QMetaType::fromType<int>(),
+        QMetaType::fromType<double>(),
+        QMetaType::fromType<float>(),
+        QMetaType::fromType<QDate>(),
+        QMetaType::fromType<QTime>(),
         QMetaType::fromType<QDateTime>(),
     };
     return outputTypes.contains(input.metaType());

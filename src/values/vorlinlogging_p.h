@@ -7,6 +7,6 @@ namespace Vorlin
 {
 /// Compile and render failures of templates.
 Q_DECLARE_LOGGING_CATEGORY(lcVorlin)
-}
+} // namespace Vorlin
 
 #endif

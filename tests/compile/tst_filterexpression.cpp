@@ -55,7 +55,7 @@ void TestFilterExpression::cleanupTestCase()
 void TestFilterExpression::compile_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QVariant>("literal");    // of the leading variable
+    QTest::addColumn<QVariant>("literal"); // of the leading variable
     QTest::addColumn<QStringList>("lookups"); // of the leading variable
     QTest::addColumn<QStringList>("filters");
 
@@ -200,7 +200,7 @@ void TestFilterExpression::render_data()
     QTest::newRow("translated constant") << QStringLiteral("{{ _(\"Hello\")|upper }}") << true
                                          << QStringLiteral("HELLO");
     QTest::newRow("signed number replaces the variable") << QStringLiteral("{{ v|upper-1 }}") << true
-                                                        << QStringLiteral("-1");
+                                                         << QStringLiteral("-1");
 }
 
 void TestFilterExpression::render()
@@ -213,8 +213,7 @@ void TestFilterExpression::render()
     QCOMPARE(t->errorString(), QString());
     Context c({{QStringLiteral("v"), QStringLiteral("<i>")},
                {QStringLiteral("safe"), QVariant::fromValue(markSafe(SafeString(QStringLiteral("<i>"))))},
-               {QStringLiteral("other"), QVariantHash{{QStringLiteral("text"), QStringLiteral("found")},
-                                                      {QStringLiteral("number"), 5}}}});
+               {QStringLiteral("other"), QVariantHash{{QStringLiteral("text"), QStringLiteral("found")}, {QStringLiteral("number"), 5}}}});
     c.setAutoEscape(autoEscape);
     QCOMPARE(t->render(&c), expected);
 }

@@ -133,8 +133,7 @@ void TestParser::stopTagEndsParse()
             QFAIL("a tag that is no stop tag and has no factory must be refused");
         } catch (const Exception &e) {
             QCOMPARE(e.code(), expectedError);
-            QCOMPARE(e.message(), QStringLiteral("Invalid block tag on line 3: '%1', expected 'endouter', 'midouter'")
-                                      .arg(content));
+            QCOMPARE(e.message(), QStringLiteral("Invalid block tag on line 3: '%1', expected 'endouter', 'midouter'").arg(content));
         }
         return;
     }
@@ -367,8 +366,8 @@ void TestParser::compileErrorRecovery_data()
     const QString text = QStringLiteral("{{ a. }}\n{% outer %}{% nosuchtag %}{% endouter %}\n{% throwing %}");
     QTest::newRow("first error only") << text << false << QStringList{QStringLiteral("0:0")};
     QTest::newRow("every error, inner ones where they are") << text << true
-                                                           << QStringList{QStringLiteral("0:0"), QStringLiteral("1:11"),
-                                                                          QStringLiteral("2:0")};
+                                                            << QStringList{QStringLiteral("0:0"), QStringLiteral("1:11"),
+                                                                           QStringLiteral("2:0")};
     QTest::newRow("an unclosed body ends it") << QStringLiteral("{{ a. }}{% outer %}x") << true
                                               << QStringList{QStringLiteral("0:0"), QStringLiteral("0:8")};
     QTest::newRow("nothing wrong") << QStringLiteral("{% outer %}x{% endouter %}") << true << QStringList{};
@@ -445,8 +444,7 @@ void TestParser::nestingLimit()
     QCOMPARE(t->error(), error);
     if (error == ErrNone) {
         Context c;
-        QCOMPARE(t->render(&c), QStringLiteral("[\n").repeated(depth) + QStringLiteral("x")
-                                    + QStringLiteral("]").repeated(depth));
+        QCOMPARE(t->render(&c), QStringLiteral("[\n").repeated(depth) + QStringLiteral("x") + QStringLiteral("]").repeated(depth));
         return;
     }
     // The line is the one of the first tag past the limit.

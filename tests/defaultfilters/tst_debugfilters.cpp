@@ -16,7 +16,9 @@ class Item : public QObject
     Q_PROPERTY(QObject *next MEMBER m_next)
 public:
     Item(const QString &name, int price, QObject *parent)
-        : QObject(parent), m_name(name), m_price(price)
+        : QObject(parent)
+        , m_name(name)
+        , m_price(price)
     {
     }
     QString m_name;

@@ -26,7 +26,11 @@ private Q_SLOTS:
 namespace
 {
 
-enum Rule { Required, Optional, None };
+enum Rule {
+    Required,
+    Optional,
+    None
+};
 
 // The rule of every standard filter, as Django's filters take arguments.
 QList<std::pair<QString, Rule>> standardRules()
@@ -65,8 +69,7 @@ void TestFilterArguments::rules()
     QFETCH(Rule, rule);
 
     const RenderResult bare = renderFilterTemplate(QStringLiteral("{{ x|%1 }}").arg(filter));
-    const RenderResult withArgument =
-        renderFilterTemplate(QStringLiteral("{{ x|%1:\"1\" }}").arg(filter));
+    const RenderResult withArgument = renderFilterTemplate(QStringLiteral("{{ x|%1:\"1\" }}").arg(filter));
     QCOMPARE(bare.error, rule == Required ? int(ErrSyntax) : 0);
     QCOMPARE(withArgument.error, rule == None ? int(ErrSyntax) : 0);
     if (rule == Required)
@@ -79,8 +82,7 @@ void TestFilterArguments::rules()
 
 void TestFilterArguments::errorNamesTemplateAndLine()
 {
-    const RenderResult result =
-        renderFilterTemplate(QStringLiteral("a\n\n{{ n|add:1|upper:\"x\" }}"));
+    const RenderResult result = renderFilterTemplate(QStringLiteral("a\n\n{{ n|add:1|upper:\"x\" }}"));
     QCOMPARE(result.errorString,
              QStringLiteral("Filter 'upper' takes no argument, line 2, filtertest"));
 }

@@ -7,8 +7,6 @@ using namespace Vorlin;
 namespace
 {
 
-
-
 const char *const sample = "<p>one <a href=\"#\">two - three <br>four</a> five</p>";
 
 QVariantList nestedList(int depth)

@@ -257,8 +257,7 @@ void TestStringFilters::longTexts()
     QFETCH(QString, filter);
     QFETCH(QString, input);
     QFETCH(QString, expected);
-    const RenderResult render =
-        renderFilterTemplate(QStringLiteral("{{ x|%1 }}").arg(filter), {{QStringLiteral("x"), input}});
+    const RenderResult render = renderFilterTemplate(QStringLiteral("{{ x|%1 }}").arg(filter), {{QStringLiteral("x"), input}});
     QCOMPARE(render.errorString, QString());
     QCOMPARE(render.output.size(), expected.size());
     QVERIFY(render.output == expected);

@@ -130,10 +130,8 @@ void TestConditionTags::ifOperators_data()
     row("or false", "c or d", ab, false);
     row("not", "not c", ab, true);
     row("not not", "not not a", ab, true);
-    addRow("500 not", QStringLiteral("{% if ") + QStringLiteral("not ").repeated(500)
-           + QStringLiteral("a %}y{% else %}n{% endif %}"), ab, QStringLiteral("y"));
-    addErrorRow("501 not", QStringLiteral("{% if ") + QStringLiteral("not ").repeated(501)
-                + QStringLiteral("a %}{% endif %}"), ErrSyntax,
+    addRow("500 not", QStringLiteral("{% if ") + QStringLiteral("not ").repeated(500) + QStringLiteral("a %}y{% else %}n{% endif %}"), ab, QStringLiteral("y"));
+    addErrorRow("501 not", QStringLiteral("{% if ") + QStringLiteral("not ").repeated(501) + QStringLiteral("a %}{% endif %}"), ErrSyntax,
                 QStringLiteral("'if' tag: the condition nests deeper than 500 levels"));
 
     // No parentheses: and binds tighter than or, not tighter than and,
@@ -214,9 +212,7 @@ void TestConditionTags::ifChanged_data()
     addRow("argument",
            QStringLiteral("{% for p in people %}{% ifchanged p.city %}[{{ p.city }}]{% endifchanged %}"
                           "{{ p.name }}{% endfor %}"),
-           {{"people", QVariantList{QVariantHash{{"name", "a"}, {"city", "X"}},
-                                    QVariantHash{{"name", "b"}, {"city", "X"}},
-                                    QVariantHash{{"name", "c"}, {"city", "Y"}}}}},
+           {{"people", QVariantList{QVariantHash{{"name", "a"}, {"city", "X"}}, QVariantHash{{"name", "b"}, {"city", "X"}}, QVariantHash{{"name", "c"}, {"city", "Y"}}}}},
            QStringLiteral("[X]ab[Y]c"));
     addRow("object property argument",
            QStringLiteral("{% for p in people %}{% ifchanged p.city %}{{ p.city }}:{% endifchanged %}"

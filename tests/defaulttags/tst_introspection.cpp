@@ -20,10 +20,14 @@ namespace
 {
 
 const QList<std::pair<const char *, QList<TemplateUse> TemplateIntrospection::*>> kinds{
-    {"variables", &TemplateIntrospection::variables}, {"extends", &TemplateIntrospection::extends},
-    {"includes", &TemplateIntrospection::includes},   {"blocks", &TemplateIntrospection::blocks},
-    {"libraries", &TemplateIntrospection::libraries}, {"filters", &TemplateIntrospection::filters},
-    {"tags", &TemplateIntrospection::tags},           {"opaque", &TemplateIntrospection::opaque},
+    {"variables", &TemplateIntrospection::variables},
+    {"extends", &TemplateIntrospection::extends},
+    {"includes", &TemplateIntrospection::includes},
+    {"blocks", &TemplateIntrospection::blocks},
+    {"libraries", &TemplateIntrospection::libraries},
+    {"filters", &TemplateIntrospection::filters},
+    {"tags", &TemplateIntrospection::tags},
+    {"opaque", &TemplateIntrospection::opaque},
 };
 
 // "kind: name@line name@line; kind: ...", the kinds that are not empty; a
@@ -58,7 +62,7 @@ void TestIntrospection::inspect_data()
         << QStringLiteral("{{ x }}{% firstof a b as x %}{{ x }}")
         << QStringLiteral("variables: x@0 a@0 b@0; tags: firstof@0");
     QTest::newRow("filters and their arguments") << QStringLiteral("{{ a|default:b.c|upper }}")
-                                                  << QStringLiteral("variables: a@0 b.c@0; filters: default@0 upper@0");
+                                                 << QStringLiteral("variables: a@0 b.c@0; filters: default@0 upper@0");
     QTest::newRow("operands of a condition") << QStringLiteral("{% if a and not b.c or 3 > d %}{% endif %}")
                                              << QStringLiteral("variables: a@0 b.c@0 d@0; tags: if@0");
     QTest::newRow("literals and Qt enumerations read nothing")

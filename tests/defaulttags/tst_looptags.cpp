@@ -69,7 +69,8 @@ void TestLoopTags::forTag_data()
            QStringLiteral("k,"));
     addRow("string gives its characters", each, {{"l", QStringLiteral("ab")}},
            QStringLiteral("a,b,"));
-    addRow("characters outside the BMP", each, {{"l", QString::fromUtf8("a\xF0\x9F\x98\x80" "b")}},
+    addRow("characters outside the BMP", each, {{"l", QString::fromUtf8("a\xF0\x9F\x98\x80"
+                                                                        "b")}},
            QString::fromUtf8("a,\xF0\x9F\x98\x80,b,"));
     addRow("QList<QObject *>", QStringLiteral("{% for p in l %}{{ p.name }}{% endfor %}"),
            {{"l", QVariant::fromValue(m_team->children())}}, QStringLiteral("AnnBoCyDi"));
@@ -179,8 +180,7 @@ void TestLoopTags::forResolvesTheSequenceOnce()
 {
     Counted counted;
     Context c({{"o", objectValue(&counted)}});
-    const RenderResult result =
-        renderTags(QStringLiteral("{% for x in o.items %}{{ x }}{{ forloop.revcounter }}{% endfor %}"), &c);
+    const RenderResult result = renderTags(QStringLiteral("{% for x in o.items %}{{ x }}{{ forloop.revcounter }}{% endfor %}"), &c);
     QCOMPARE(result.output, QStringLiteral("132231"));
     QCOMPARE(counted.reads, 1);
 }

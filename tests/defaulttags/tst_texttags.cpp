@@ -35,12 +35,11 @@ private Q_SLOTS:
 namespace
 {
 
-const char *const passage =
-    "Lorem ipsum dolor sit amet, consectetur adipisicing elit, sed do eiusmod tempor incididunt ut "
-    "labore et dolore magna aliqua. Ut enim ad minim veniam, quis nostrud exercitation ullamco "
-    "laboris nisi ut aliquip ex ea commodo consequat. Duis aute irure dolor in reprehenderit in "
-    "voluptate velit esse cillum dolore eu fugiat nulla pariatur. Excepteur sint occaecat cupidatat "
-    "non proident, sunt in culpa qui officia deserunt mollit anim id est laborum.";
+const char *const passage = "Lorem ipsum dolor sit amet, consectetur adipisicing elit, sed do eiusmod tempor incididunt ut "
+                            "labore et dolore magna aliqua. Ut enim ad minim veniam, quis nostrud exercitation ullamco "
+                            "laboris nisi ut aliquip ex ea commodo consequat. Duis aute irure dolor in reprehenderit in "
+                            "voluptate velit esse cillum dolore eu fugiat nulla pariatur. Excepteur sint occaecat cupidatat "
+                            "non proident, sunt in culpa qui officia deserunt mollit anim id est laborum.";
 
 } // namespace
 
@@ -92,8 +91,7 @@ void TestTextTags::loremRandom()
     const RenderResult result = renderTags(text);
     QCOMPARE(result.error, 0);
     QCOMPARE(result.output.split(separator).size(), pieces);
-    const QStringList vocabulary =
-        QString::fromLatin1(passage).toLower().remove(QLatin1Char(',')).remove(QLatin1Char('.')).split(QLatin1Char(' '));
+    const QStringList vocabulary = QString::fromLatin1(passage).toLower().remove(QLatin1Char(',')).remove(QLatin1Char('.')).split(QLatin1Char(' '));
     QString words = result.output.toLower();
     words.remove(QStringLiteral("<p>")).remove(QStringLiteral("</p>")).remove(QLatin1Char('.'));
     for (const QString &word : words.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
@@ -120,10 +118,7 @@ void TestTextTags::comment_data()
 void TestTextTags::templateTag_data()
 {
     addTagColumns();
-    const char *const names[][2] = {{"openblock", "{%"},     {"closeblock", "%}"},
-                                    {"openvariable", "{{"},  {"closevariable", "}}"},
-                                    {"openbrace", "{"},      {"closebrace", "}"},
-                                    {"opencomment", "{#"},   {"closecomment", "#}"}};
+    const char *const names[][2] = {{"openblock", "{%"}, {"closeblock", "%}"}, {"openvariable", "{{"}, {"closevariable", "}}"}, {"openbrace", "{"}, {"closebrace", "}"}, {"opencomment", "{#"}, {"closecomment", "#}"}};
     for (const auto &name : names) {
         addRow(name[0], QStringLiteral("{% templatetag %1 %}").arg(QLatin1String(name[0])), {},
                QString::fromLatin1(name[1]));

@@ -32,7 +32,10 @@ class Person : public QObject
     Q_PROPERTY(QDate born READ born CONSTANT)
     Q_PROPERTY(QList<Person *> friends READ friends CONSTANT)
 public:
-    enum Role { Engineer, Manager };
+    enum Role {
+        Engineer,
+        Manager
+    };
     Q_ENUM(Role)
 
     Person(const QString &name, Role role)
@@ -137,7 +140,7 @@ void TestGuides::languageExamples()
     QFETCH(Example, example);
 
     const JsonResult json = contextFromJson(example.context.isEmpty() ? QByteArray("{}")
-                                                                       : example.context.toUtf8());
+                                                                      : example.context.toUtf8());
     QVERIFY2(json.error.isEmpty(), qPrintable(json.error));
     Engine engine;
     auto loader = QSharedPointer<InMemoryTemplateLoader>::create();

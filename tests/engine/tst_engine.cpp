@@ -60,7 +60,12 @@ QStringList filterNames(TagLibraryInterface *library)
 class StubLoader : public AbstractTemplateLoader
 {
 public:
-    enum Behaviour { CannotLoad, ReturnsNull, ReturnsTemplate, Throws };
+    enum Behaviour {
+        CannotLoad,
+        ReturnsNull,
+        ReturnsTemplate,
+        Throws
+    };
 
     explicit StubLoader(Behaviour behaviour, std::pair<QString, QString> media = {})
         : m_behaviour(behaviour)
@@ -442,8 +447,7 @@ void TestEngine::unsafeLibraryNames()
         QFAIL("an unsafe or missing name was loaded");
     } catch (const Exception &e) {
         QCOMPARE(e.code(), int(ErrSyntax));
-        QCOMPARE(e.message(), QStringLiteral("Plugin library '%1' not found. Searched: %2/zeph6/vorlin.")
-                                  .arg(name, pluginRoot));
+        QCOMPARE(e.message(), QStringLiteral("Plugin library '%1' not found. Searched: %2/zeph6/vorlin.").arg(name, pluginRoot));
     }
     QCOMPARE(loader->mediaRequests, expectedMediaRequests);
 }

@@ -22,8 +22,7 @@ namespace
 
 const QVariantHash siteValues{
     {QStringLiteral("site"), QVariantHash{{QStringLiteral("name"), QStringLiteral("Shop")}}},
-    {QStringLiteral("user"), QVariantHash{{QStringLiteral("name"), QStringLiteral("Ada")},
-                                          {QStringLiteral("address"), QVariantHash()}}},
+    {QStringLiteral("user"), QVariantHash{{QStringLiteral("name"), QStringLiteral("Ada")}, {QStringLiteral("address"), QVariantHash()}}},
     {QStringLiteral("cart"), QVariantHash{{QStringLiteral("items"), QVariantList()}, {QStringLiteral("total"), 0}}},
     {QStringLiteral("nothing"), QVariant()},
 };

@@ -466,15 +466,22 @@ void TestTemplateLoaders::catalogsFollowDirectoriesAndTheme()
 
     const QStringList expected{
         // The first directories, with the null theme.
-        QStringLiteral("load /a/ as "), QStringLiteral("load /b/ as "),
-        QStringLiteral("unload "), QStringLiteral("unload "),
-        QStringLiteral("load /a/old as old"), QStringLiteral("load /b/old as old"),
-        QStringLiteral("unload old"), QStringLiteral("unload old"),
-        QStringLiteral("load /a/new as new"), QStringLiteral("load /b/new as new"),
-        QStringLiteral("unload new"), QStringLiteral("unload new"),
+        QStringLiteral("load /a/ as "),
+        QStringLiteral("load /b/ as "),
+        QStringLiteral("unload "),
+        QStringLiteral("unload "),
+        QStringLiteral("load /a/old as old"),
+        QStringLiteral("load /b/old as old"),
+        QStringLiteral("unload old"),
+        QStringLiteral("unload old"),
+        QStringLiteral("load /a/new as new"),
+        QStringLiteral("load /b/new as new"),
+        QStringLiteral("unload new"),
+        QStringLiteral("unload new"),
         QStringLiteral("load /c/new as new"),
         // The same theme again still reloads.
-        QStringLiteral("unload new"), QStringLiteral("load /c/new as new"),
+        QStringLiteral("unload new"),
+        QStringLiteral("load /c/new as new"),
         // Destruction.
         QStringLiteral("unload new"),
     };
@@ -572,8 +579,7 @@ void TestTemplateLoaders::freshEngineLoadsByName()
     QFETCH(QString, expectedError);
 
     QTemporaryDir root;
-    QVERIFY(makeLayout(root.path(), {QStringLiteral("A/T/page.html=Grüße, {{ name }}{# greeting #}!"),
-                                     QStringLiteral("B/T/other.html=from B"), QStringLiteral("secret=secret")}));
+    QVERIFY(makeLayout(root.path(), {QStringLiteral("A/T/page.html=Grüße, {{ name }}{# greeting #}!"), QStringLiteral("B/T/other.html=from B"), QStringLiteral("secret=secret")}));
     auto loader = QSharedPointer<FileSystemTemplateLoader>::create();
     pointAt(*loader, root.path(), twoDirs);
     Engine engine;

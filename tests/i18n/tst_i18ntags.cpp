@@ -133,7 +133,8 @@ void TestI18nTags::render_data()
     row("default localizer none", fileCount, "", files(0), "0 files");
     // The count is written as {{ n }} writes it; only 1 is one.
     row("fractional count written", "{% blocktranslate count c=n %}One file{% plural %}{{ c }} files"
-        "{% endblocktranslate %}", "", {{QStringLiteral("n"), 0.5}}, "0.5 files");
+                                    "{% endblocktranslate %}",
+        "", {{QStringLiteral("n"), 0.5}}, "0.5 files");
     row("untranslated one", fileCount, "en_US", files(1), "One file");
     row("untranslated many", fileCount, "en_US", files(3), "3 files");
     row("old count", "{% blocktrans count n as c %}One file{% plural %}{{ c }} files{% endblocktrans %}",

@@ -209,11 +209,11 @@ void TestNullLocalizer::pluralRule_data()
     QTest::newRow("localized marker") << u"%n item"_s << u"%Ln items"_s << QVariantList{1500}
                                       << u"1,500 items"_s;
     QTest::newRow("count leaves the arguments")
-            << u"%n file in %1"_s << u"%n files in %1"_s << QVariantList{2, u"dir"_s} << u"2 files in dir"_s;
+        << u"%n file in %1"_s << u"%n files in %1"_s << QVariantList{2, u"dir"_s} << u"2 files in dir"_s;
     QTest::newRow("without %n the count fills %1")
-            << u"one file in %1"_s << u"%1 files in %2"_s << QVariantList{3, u"dir"_s} << u"3 files in dir"_s;
+        << u"one file in %1"_s << u"%1 files in %2"_s << QVariantList{3, u"dir"_s} << u"3 files in dir"_s;
     QTest::newRow("without %n, singular")
-            << u"%1 file in %2"_s << u"%1 files in %2"_s << QVariantList{1, u"dir"_s} << u"1 file in dir"_s;
+        << u"%1 file in %2"_s << u"%1 files in %2"_s << QVariantList{1, u"dir"_s} << u"1 file in dir"_s;
 }
 
 void TestNullLocalizer::pluralRule()

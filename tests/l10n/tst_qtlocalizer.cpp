@@ -250,27 +250,27 @@ void TestQtLocalizer::catalogLookup_data()
     QTest::newRow("newest catalog wins") << both << QStringList() << u"Hello"_s << noContext << QVariantList()
                                          << u"Hallo (second)"_s;
     QTest::newRow("newest catalog wins, other order")
-            << QStringList{u"second"_s, u"first"_s} << QStringList() << u"Hello"_s << noContext << QVariantList()
-            << u"Hallo (first)"_s;
+        << QStringList{u"second"_s, u"first"_s} << QStringList() << u"Hello"_s << noContext << QVariantList()
+        << u"Hallo (first)"_s;
     QTest::newRow("older catalog answers what the newer lacks")
-            << both << QStringList() << u"Only in first"_s << noContext << QVariantList() << u"Nur im ersten"_s;
+        << both << QStringList() << u"Only in first"_s << noContext << QVariantList() << u"Nur im ersten"_s;
     QTest::newRow("unloading the newer uncovers the older")
-            << both << QStringList{u"second"_s} << u"Hello"_s << noContext << QVariantList() << u"Hallo (first)"_s;
+        << both << QStringList{u"second"_s} << u"Hello"_s << noContext << QVariantList() << u"Hallo (first)"_s;
     QTest::newRow("unloading all restores the source")
-            << both << both << u"Hello"_s << noContext << QVariantList() << u"Hello"_s;
+        << both << both << u"Hello"_s << noContext << QVariantList() << u"Hello"_s;
     QTest::newRow("unloading removes every copy")
-            << QStringList{u"first"_s, u"first"_s} << first << u"Hello"_s << noContext << QVariantList()
-            << u"Hello"_s;
+        << QStringList{u"first"_s, u"first"_s} << first << u"Hello"_s << noContext << QVariantList()
+        << u"Hello"_s;
     QTest::newRow("unloading matches case")
-            << first << QStringList{u"First"_s} << u"Hello"_s << noContext << QVariantList() << u"Hallo (first)"_s;
+        << first << QStringList{u"First"_s} << u"Hello"_s << noContext << QVariantList() << u"Hallo (first)"_s;
     QTest::newRow("unloading an unknown catalog")
-            << first << QStringList{u"nosuch"_s} << u"Hello"_s << noContext << QVariantList() << u"Hallo (first)"_s;
+        << first << QStringList{u"nosuch"_s} << u"Hello"_s << noContext << QVariantList() << u"Hallo (first)"_s;
     QTest::newRow("missing catalog file") << QStringList{u"nosuch"_s} << QStringList() << u"Hello"_s << noContext
                                           << QVariantList() << u"Hello"_s;
     QTest::newRow("arguments fill the translation")
-            << first << QStringList() << u"%1 of %2"_s << noContext << QVariantList{3, 7} << u"3 von 7"_s;
+        << first << QStringList() << u"%1 of %2"_s << noContext << QVariantList{3, 7} << u"3 von 7"_s;
     QTest::newRow("arguments fill the untranslated source")
-            << first << QStringList() << u"%1 and %2"_s << noContext << QVariantList{u"a"_s, 2.5} << u"a and 2.5"_s;
+        << first << QStringList() << u"%1 and %2"_s << noContext << QVariantList{u"a"_s, 2.5} << u"a and 2.5"_s;
     QTest::newRow("no count: %n stays") << first << QStringList() << u"%n left"_s << noContext << QVariantList()
                                         << u"%n left"_s;
     QTest::newRow("without context") << first << QStringList() << u"Open"_s << noContext << QVariantList()
@@ -278,7 +278,7 @@ void TestQtLocalizer::catalogLookup_data()
     QTest::newRow("with context") << first << QStringList() << u"Open"_s << u"door"_s << QVariantList()
                                   << u"Aufmachen"_s;
     QTest::newRow("unknown context falls back to none")
-            << first << QStringList() << u"Open"_s << u"window"_s << QVariantList() << u"Öffnen"_s;
+        << first << QStringList() << u"Open"_s << u"window"_s << QVariantList() << u"Öffnen"_s;
 }
 
 void TestQtLocalizer::catalogLookup()
@@ -346,7 +346,7 @@ void TestQtLocalizer::pluralForms_data()
     QTest::newRow("empty argument list keeps %n") << u"de_DE"_s << u"%n item(s)"_s << noContext << QVariantList()
                                                   << u"%n item(s)"_s;
     QTest::newRow("empty argument list, with translation")
-            << u"de_DE"_s << files << noContext << QVariantList() << u"%n Datei"_s;
+        << u"de_DE"_s << files << noContext << QVariantList() << u"%n Datei"_s;
 }
 
 void TestQtLocalizer::pluralForms()
@@ -362,8 +362,8 @@ void TestQtLocalizer::pluralForms()
     // The plural text plays no part: the catalog holds the forms.
     const QString plural = u"unused %n"_s;
     const QString actual = context.isNull()
-            ? localizer.localizePluralString(singular, plural, arguments)
-            : localizer.localizePluralContextString(singular, plural, context, arguments);
+        ? localizer.localizePluralString(singular, plural, arguments)
+        : localizer.localizePluralContextString(singular, plural, context, arguments);
     QCOMPARE(actual, expected);
 }
 
@@ -443,12 +443,12 @@ void TestQtLocalizer::lookupOrder_data()
     const QStringList installed{u"installed/installed_de_DE.qm"_s};
     QTest::newRow("application file") << QStringList() << QStringList() << u"Hello"_s << u"Bonjour (app)"_s;
     QTest::newRow("installed before application file")
-            << installed << QStringList() << u"Hello"_s << u"Hallo (installed)"_s;
+        << installed << QStringList() << u"Hello"_s << u"Hallo (installed)"_s;
     QTest::newRow("newest installed first")
-            << (installed + QStringList{u"catalogs/de_DE/second.qm"_s}) << QStringList() << u"Hello"_s
-            << u"Hallo (second)"_s;
+        << (installed + QStringList{u"catalogs/de_DE/second.qm"_s}) << QStringList() << u"Hello"_s
+        << u"Hallo (second)"_s;
     QTest::newRow("application file answers what installed lack")
-            << installed << QStringList() << u"Only in app"_s << u"Seulement dans l'app"_s;
+        << installed << QStringList() << u"Only in app"_s << u"Seulement dans l'app"_s;
     QTest::newRow("catalog before installed") << installed << QStringList{u"first"_s} << u"Hello"_s
                                               << u"Bonjour (first)"_s;
     QTest::newRow("nobody knows the text") << installed << QStringList{u"first"_s} << u"Unknown"_s << u"Unknown"_s;
@@ -590,7 +590,7 @@ void TestQtLocalizer::renderThroughContext()
     auto localizer = QSharedPointer<AbstractLocalizer>(new QtLocalizer(QLocale(u"de_DE"_s)));
     localizer->loadCatalog(translationsDir(u"catalogs"_s), u"first"_s);
     Vorlin::Context context(QVariantHash{
-            {u"greeting"_s, u"Hello"_s}, {u"amount"_s, 1234.5}, {u"day"_s, QDate(2024, 3, 1)}});
+        {u"greeting"_s, u"Hello"_s}, {u"amount"_s, 1234.5}, {u"day"_s, QDate(2024, 3, 1)}});
     context.setLocalizer(localizer);
 
     QCOMPARE(page->render(&context), expected);

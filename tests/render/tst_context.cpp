@@ -53,8 +53,8 @@ public:
 static bool isDefaultLocalizer(const QSharedPointer<AbstractLocalizer> &localizer)
 {
     return localizer && localizer->currentLocale().isEmpty()
-            && localizer->localizeNumber(12) == "12"_L1
-            && localizer->localizeString(u"%1 of %2"_s, {3, 7}) == "3 of 7"_L1;
+        && localizer->localizeNumber(12) == "12"_L1
+        && localizer->localizeString(u"%1 of %2"_s, {3, 7}) == "3 of 7"_L1;
 }
 
 class TestContext : public QObject
@@ -112,10 +112,10 @@ void TestContext::lookupReturnsStoredValues_data()
     QTest::addColumn<QVariant>("expected");
 
     QTest::newRow("plain string becomes unsafe SafeString")
-            << QVariant(u"<b>"_s) << QVariant::fromValue(SafeString(u"<b>"_s, SafeString::NotSafe));
+        << QVariant(u"<b>"_s) << QVariant::fromValue(SafeString(u"<b>"_s, SafeString::NotSafe));
     QTest::newRow("safe SafeString stays safe")
-            << QVariant::fromValue(SafeString(u"<b>"_s, SafeString::Safe))
-            << QVariant::fromValue(SafeString(u"<b>"_s, SafeString::Safe));
+        << QVariant::fromValue(SafeString(u"<b>"_s, SafeString::Safe))
+        << QVariant::fromValue(SafeString(u"<b>"_s, SafeString::Safe));
     QTest::newRow("empty string") << QVariant(QString()) << QVariant::fromValue(SafeString(QString()));
     QTest::newRow("integer") << QVariant(42) << QVariant(42);
     QTest::newRow("string list stays a list") << QVariant(QStringList{u"a"_s}) << QVariant(QStringList{u"a"_s});
@@ -263,8 +263,7 @@ void TestContext::externalMedia()
     context.addExternalMedia(u"/abs/"_s, u"img.png"_s);
     context.addExternalMedia(u"/abs/"_s, u"img.png"_s);
     context.addExternalMedia(u"/other/"_s, u"a.css"_s);
-    const MediaList expected{{u"/abs/"_s, u"img.png"_s}, {u"/abs/"_s, u"img.png"_s},
-                             {u"/other/"_s, u"a.css"_s}};
+    const MediaList expected{{u"/abs/"_s, u"img.png"_s}, {u"/abs/"_s, u"img.png"_s}, {u"/other/"_s, u"a.css"_s}};
     QCOMPARE(context.externalMedia(), expected);
 
     context.clearExternalMedia();

@@ -19,9 +19,15 @@ class Palette : public QObject
     Q_PROPERTY(QString label READ label CONSTANT)
     Q_PROPERTY(Colour colour READ colour CONSTANT)
 public:
-    enum Colour { Red, Green };
+    enum Colour {
+        Red,
+        Green
+    };
     Q_ENUM(Colour)
-    enum Size { Small = 5, Large = 10 };
+    enum Size {
+        Small = 5,
+        Large = 10
+    };
     Q_ENUM(Size)
 
     using QObject::QObject;
@@ -47,7 +53,10 @@ class Traffic : public QObject
 {
     Q_OBJECT
 public:
-    enum Light { Stop, Go };
+    enum Light {
+        Stop,
+        Go
+    };
     Q_ENUM(Light)
 };
 
@@ -56,7 +65,10 @@ struct Shape {
     Q_PROPERTY(int corners MEMBER corners)
     Q_PROPERTY(Kind kind MEMBER kind)
 public:
-    enum Kind { Round, Square };
+    enum Kind {
+        Round,
+        Square
+    };
     Q_ENUM(Kind)
 
     int corners = 4;
@@ -396,10 +408,10 @@ void TestMetaType::associativeLookup_data()
     QTest::newRow("map keys in order") << map << u"keys"_s << QVariant(QVariantList{u"a"_s, u"b"_s});
     QTest::newRow("map values in order") << map << u"values"_s << QVariant(QVariantList{1, 2});
     QTest::newRow("map items are pairs")
-            << map << u"items"_s
-            << QVariant(QVariantList{QVariant(QVariantList{u"a"_s, 1}), QVariant(QVariantList{u"b"_s, 2})});
+        << map << u"items"_s
+        << QVariant(QVariantList{QVariant(QVariantList{u"a"_s, 1}), QVariant(QVariantList{u"b"_s, 2})});
     QTest::newRow("key named items wins")
-            << QVariant(QVariantMap{{u"items"_s, u"mine"_s}}) << u"items"_s << QVariant(u"mine"_s);
+        << QVariant(QVariantMap{{u"items"_s, u"mine"_s}}) << u"items"_s << QVariant(u"mine"_s);
     QTest::newRow("empty map size") << QVariant(QVariantMap()) << u"size"_s << QVariant(0);
     QTest::newRow("empty map keys") << QVariant(QVariantMap()) << u"keys"_s << QVariant(QVariantList());
 
@@ -522,7 +534,7 @@ void TestMetaType::stringMethods_data()
     QTest::newRow("swapcase") << u"aB1"_s << u"swapcase"_s << QVariant(u"Ab1"_s);
     QTest::newRow("swapcase non-ASCII") << u"Ärger"_s << u"swapcase"_s << QVariant(u"äRGER"_s);
     QTest::newRow("splitlines keeps empty parts")
-            << u"a\nb\n"_s << u"splitlines"_s << QVariant(QVariantList{u"a"_s, u"b"_s, QString()});
+        << u"a\nb\n"_s << u"splitlines"_s << QVariant(QVariantList{u"a"_s, u"b"_s, QString()});
     QTest::newRow("splitlines of one line") << u"a"_s << u"splitlines"_s << QVariant(QVariantList{u"a"_s});
     QTest::newRow("istitle with a lower word") << u"Hello world"_s << u"istitle"_s << no;
     QTest::newRow("istitle") << u"Hello World"_s << u"istitle"_s << yes;

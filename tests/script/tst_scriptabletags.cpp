@@ -295,7 +295,7 @@ void TestScriptableTags::renderTags_data()
     QTest::newRow("filters in variables") << QStringLiteral("{{ name|upper2 }} {{ name|safeupper }} {{ name|prefix:\"<\" }}")
                                           << markup << QStringLiteral("A&lt;B A<B &lt;a&lt;b");
     QTest::newRow("script string result drops the safe mark") << QStringLiteral("{{ name|upper2 }}") << safeMarkup
-                                                       << QStringLiteral("A&lt;B");
+                                                              << QStringLiteral("A&lt;B");
     QTest::newRow("next block token") << QStringLiteral("{% nexttoken %}{% endfoo %}after") << markup
                                       << QStringLiteral("2:endfooafter");
     QTest::newRow("next text token") << QStringLiteral("{% nexttoken %}text") << markup << QStringLiteral("0:text");

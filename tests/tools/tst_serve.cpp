@@ -309,7 +309,7 @@ void TestServe::pathsThatLeaveTheDirectories()
 {
     QFETCH(QByteArray, target);
     const QByteArray answer = rawResponse(m_server->port(), "GET " + target + " HTTP/1.1\r\nHost: localhost\r\n"
-                                                                           "Connection: close\r\n\r\n");
+                                                                              "Connection: close\r\n\r\n");
     QVERIFY2(answer.startsWith("HTTP/1.1 404 "), answer.constData());
     QVERIFY(!answer.contains("secret\n") && !answer.endsWith("secret"));
 }
@@ -391,12 +391,10 @@ void TestServe::editedFilesServedFresh_data()
 
     QTest::newRow("page") << u"/fresh-page.html"_qs << Files{{u"t/fresh-page.html"_qs, "one"}} << u"t/fresh-page.html"_qs
                           << QByteArray("two, edited") << QByteArray("one") << QByteArray("two, edited");
-    QTest::newRow("parent") << u"/fresh-child.html"_qs << Files{{u"t/fresh-child.html"_qs, "{% extends \"fresh-base.html\" %}"},
-                                     {u"t/fresh-base.html"_qs, "base one"}}
+    QTest::newRow("parent") << u"/fresh-child.html"_qs << Files{{u"t/fresh-child.html"_qs, "{% extends \"fresh-base.html\" %}"}, {u"t/fresh-base.html"_qs, "base one"}}
                             << u"t/fresh-base.html"_qs << QByteArray("base two, edited") << QByteArray("base one")
                             << QByteArray("base two, edited");
-    QTest::newRow("data file") << u"/fresh-data.html"_qs << Files{{u"t/fresh-data.html"_qs, "{{ v }}"},
-                                        {u"data/fresh-data.html.json"_qs, R"({"v": "one"})"}}
+    QTest::newRow("data file") << u"/fresh-data.html"_qs << Files{{u"t/fresh-data.html"_qs, "{{ v }}"}, {u"data/fresh-data.html.json"_qs, R"({"v": "one"})"}}
                                << u"data/fresh-data.html.json"_qs << QByteArray(R"({"v": "two, edited"})")
                                << QByteArray("one") << QByteArray("two, edited");
 }
@@ -468,8 +466,7 @@ void TestServe::boundsRequestsAndConnections()
     ServeProcess server;
     QVERIFY(server.start({u"--template-dir"_qs, u"t"_qs, u"--max-connections"_qs, u"2"_qs}, m_root.path()));
 
-    const QByteArray tooLarge = rawResponse(server.port(), "GET /plain.html HTTP/1.1\r\nHost: localhost\r\nX-Filler: "
-                                                               + QByteArray(100 * 1024, 'x') + "\r\n\r\n");
+    const QByteArray tooLarge = rawResponse(server.port(), "GET /plain.html HTTP/1.1\r\nHost: localhost\r\nX-Filler: " + QByteArray(100 * 1024, 'x') + "\r\n\r\n");
     QVERIFY2(tooLarge.startsWith("HTTP/1.1 431 "), tooLarge.constData());
 
     QTcpSocket first, second;
@@ -495,9 +492,7 @@ void TestServe::boundsRequestsAndConnections()
 // makes a misspelt name an error, a limit given replaces the default one.
 void TestServe::renderOptionsApply()
 {
-    writeFiles(m_root, {{u"t/misspelt.html"_qs, "Hi {{ who }} {{ whoo }}"},
-                        {u"t/defaulted.html"_qs, "Hi {{ whoo|default:\"you\" }}"},
-                        {u"t/loop.html"_qs, "{% for c in \"abcdefghij\" %}{{ c }}{% endfor %}"}});
+    writeFiles(m_root, {{u"t/misspelt.html"_qs, "Hi {{ who }} {{ whoo }}"}, {u"t/defaulted.html"_qs, "Hi {{ whoo|default:\"you\" }}"}, {u"t/loop.html"_qs, "{% for c in \"abcdefghij\" %}{{ c }}{% endfor %}"}});
     ServeProcess server;
     QVERIFY(server.start({u"--template-dir"_qs, u"t"_qs, u"--context"_qs, u"ctx.json"_qs, u"--strict"_qs,
                           u"--limit-loops"_qs, u"5"_qs},

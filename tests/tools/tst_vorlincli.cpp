@@ -437,8 +437,7 @@ void TestVorlinCli::lintSite_data()
     // (sidebar_page.html) and a block its parent lacks (orphan.html).
     const QString orphan = u"orphan.html:3:1: error: Block 'sidebar' is not defined in 'layout.html' or its parents, "
                            "so it is never rendered\n"_qs;
-    const QString missingInclude =
-        u"sidebar_page.html:2:20: error: Included template 'sidebar.html': Template not found, sidebar.html\n"_qs;
+    const QString missingInclude = u"sidebar_page.html:2:20: error: Included template 'sidebar.html': Template not found, sidebar.html\n"_qs;
     QTest::newRow("what is known without values") << QStringList{} << orphan + missingInclude + u"7 templates, 2 failed\n"_qs;
     QTest::newRow("strict with a context")
         << QStringList{u"--strict"_qs, u"--context"_qs, QStringLiteral(VORLIN_TEST_SITE_DIR "/context.json")}
@@ -632,8 +631,7 @@ void TestVorlinCli::messages_data()
         << QStringList()
         << QStringList{u"a/c.html:1 b.html:2 Both = unfinished"_qs, u"a/c.html:1 Only c = unfinished"_qs};
     QTest::newRow("named templates in a theme")
-        << Files{{u"t/dark/a.html"_qs, u"{{ _('A') }}"_qs}, {u"t/dark/b.html"_qs, u"{{ _('B') }}"_qs},
-                 {u"t/a.html"_qs, u"{{ _('Outside') }}"_qs}}
+        << Files{{u"t/dark/a.html"_qs, u"{{ _('A') }}"_qs}, {u"t/dark/b.html"_qs, u"{{ _('B') }}"_qs}, {u"t/a.html"_qs, u"{{ _('Outside') }}"_qs}}
         << QStringList{u"--theme"_qs, u"dark"_qs, u"b.html"_qs} << QStringList{u"b.html:1 B = unfinished"_qs};
 }
 
@@ -643,8 +641,7 @@ void TestVorlinCli::messages()
     QFETCH(QStringList, extra);
     QFETCH(QStringList, expected);
 
-    const Result result =
-        run(QStringList{u"messages"_qs, u"--template-dir"_qs, u"t"_qs, u"-o"_qs, u"out.ts"_qs} + extra, files);
+    const Result result = run(QStringList{u"messages"_qs, u"--template-dir"_qs, u"t"_qs, u"-o"_qs, u"out.ts"_qs} + extra, files);
     QCOMPARE(result.err, QString());
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(catalogSummary(readFile(m_dir->filePath(u"out.ts"_qs))), expected);
@@ -726,7 +723,8 @@ void TestVorlinCli::translationRoundTrip()
     QFETCH(QString, library);
 
     Result result = run(QStringList{u"messages"_qs, u"--template-dir"_qs, u"t"_qs, u"-o"_qs, u"de.ts"_qs,
-                                    u"--language"_qs, u"de_DE"_qs} + options,
+                                    u"--language"_qs, u"de_DE"_qs}
+                            + options,
                         {{u"t/page.html"_qs, page}});
     QCOMPARE(result.exitCode, 0);
 
@@ -755,7 +753,8 @@ void TestVorlinCli::translationRoundTrip()
     const auto renderWithTool = [&](const QString &items) {
         return run(QStringList{u"render"_qs, u"--template-dir"_qs, u"t"_qs, u"--locale"_qs, u"de_DE"_qs,
                                u"--catalog"_qs, qm, u"page.html"_qs, u"--set"_qs, u"items="_qs + items, u"--set"_qs,
-                               u"user=\"<Ann>\""_qs} + options,
+                               u"user=\"<Ann>\""_qs}
+                       + options,
                    {{u"t/page.html"_qs, page}});
     };
     result = renderWithTool(u"[1]"_qs);

@@ -36,7 +36,11 @@ public:
     }
 };
 
-enum FilterOperation { EscapeString, EscapeSafeString, ConditionalEscape };
+enum FilterOperation {
+    EscapeString,
+    EscapeSafeString,
+    ConditionalEscape
+};
 
 SafeString flagged(const QString &text, bool safe, bool needsEscape)
 {

@@ -12,10 +12,10 @@ namespace
 
 // How an edit through the string part treats the owner's mark.
 enum class MarkRule {
-    MakesNotSafe,          // plain text edit
-    NotSafeUnlessArgSafe,  // adds a SafeString
-    TakesArgMark,          // the SafeString argument's mark replaces the owner's
-    KeepsOwnerMark,        // plain insertion, or a derived copy
+    MakesNotSafe, // plain text edit
+    NotSafeUnlessArgSafe, // adds a SafeString
+    TakesArgMark, // the SafeString argument's mark replaces the owner's
+    KeepsOwnerMark, // plain insertion, or a derived copy
 };
 
 bool expectedSafe(MarkRule rule, bool ownerSafe, bool argSafe)
@@ -148,8 +148,7 @@ void TestSafeString::concatenation()
     QFETCH(bool, expectedNeedsEscape);
 
     const bool rightIsPlain = right.metaType() == QMetaType::fromType<QString>();
-    const QString expectedText = left.string() + (rightIsPlain ? right.toString()
-                                                               : right.value<SafeString>().string());
+    const QString expectedText = left.string() + (rightIsPlain ? right.toString() : right.value<SafeString>().string());
     SafeString result;
     if (inPlace) {
         SafeString *returned = rightIsPlain ? &(left += right.toString()) : &(left += right.value<SafeString>());

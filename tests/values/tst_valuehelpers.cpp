@@ -14,9 +14,15 @@ class EnumHolder : public QObject
 {
     Q_OBJECT
 public:
-    enum Colour { Red, Green };
+    enum Colour {
+        Red,
+        Green
+    };
     Q_ENUM(Colour)
-    enum Shape { Circle, Square };
+    enum Shape {
+        Circle,
+        Square
+    };
     Q_ENUM(Shape)
 };
 

@@ -17,10 +17,14 @@ struct Kind {
 };
 
 const Kind kinds[] = {
-    {"variables", &TemplateIntrospection::variables}, {"extends", &TemplateIntrospection::extends},
-    {"includes", &TemplateIntrospection::includes},   {"blocks", &TemplateIntrospection::blocks},
-    {"libraries", &TemplateIntrospection::libraries}, {"filters", &TemplateIntrospection::filters},
-    {"tags", &TemplateIntrospection::tags},           {"opaque", &TemplateIntrospection::opaque},
+    {"variables", &TemplateIntrospection::variables},
+    {"extends", &TemplateIntrospection::extends},
+    {"includes", &TemplateIntrospection::includes},
+    {"blocks", &TemplateIntrospection::blocks},
+    {"libraries", &TemplateIntrospection::libraries},
+    {"filters", &TemplateIntrospection::filters},
+    {"tags", &TemplateIntrospection::tags},
+    {"opaque", &TemplateIntrospection::opaque},
 };
 
 int editorLine(const TemplateUse &use)

@@ -38,14 +38,13 @@ void JsonObject::registerType()
 {
     // Both forms: lookups take a view of the map itself, and a map they
     // cannot view they copy into a QVariantHash, which loses the order.
-    static const bool registered =
-        QMetaType::registerConverter<JsonObject, QIterable<QMetaAssociation>>(
-            [](const JsonObject &object) {
-                return QIterable<QMetaAssociation>(QMetaAssociation::fromContainer<JsonObject>(), &object);
-            })
+    static const bool registered = QMetaType::registerConverter<JsonObject, QIterable<QMetaAssociation>>(
+                                       [](const JsonObject &object) {
+                                           return QIterable<QMetaAssociation>(QMetaAssociation::fromContainer<JsonObject>(), &object);
+                                       })
         && QMetaType::registerMutableView<JsonObject, QIterable<QMetaAssociation>>([](JsonObject &object) {
-               return QIterable<QMetaAssociation>(QMetaAssociation::fromContainer<JsonObject>(), &object);
-           });
+                                       return QIterable<QMetaAssociation>(QMetaAssociation::fromContainer<JsonObject>(), &object);
+                                   });
     Q_UNUSED(registered)
 }
 

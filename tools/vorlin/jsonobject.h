@@ -48,7 +48,6 @@ public:
 private:
     QList<value_type> m_entries;
     QHash<QString, qsizetype> m_positions; // of each key in m_entries
-
 };
 
 } // namespace Vorlin

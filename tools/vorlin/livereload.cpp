@@ -53,11 +53,11 @@ LiveReload::~LiveReload() = default;
 QByteArray LiveReload::withScript(const QByteArray &html, const QString &page, const QString &state)
 {
     const QString script = QStringLiteral(
-        "<script>(function () {\n"
-        "  var events = new EventSource(\"%1?page=\" + encodeURIComponent(%2) + \"&state=%3\");\n"
-        "  events.addEventListener(\"reload\", function () { events.close(); location.reload(); });\n"
-        "})();</script>\n")
-        .arg(eventsPath, scriptString(page), state);
+                               "<script>(function () {\n"
+                               "  var events = new EventSource(\"%1?page=\" + encodeURIComponent(%2) + \"&state=%3\");\n"
+                               "  events.addEventListener(\"reload\", function () { events.close(); location.reload(); });\n"
+                               "})();</script>\n")
+                               .arg(eventsPath, scriptString(page), state);
     QByteArray result = html;
     const qsizetype bodyEnd = html.toLower().lastIndexOf("</body>");
     result.insert(bodyEnd < 0 ? result.size() : bodyEnd, script.toUtf8());

@@ -11,25 +11,23 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QLoggingCategory>
 
-
 using namespace Vorlin;
 
 namespace
 {
 
-const char usage[] =
-    "Usage: vorlin <command> [options]\n"
-    "\n"
-    "Commands:\n"
-    "  render   Render a template against a JSON context\n"
-    "  check    Compile templates and report the ones that fail\n"
-    "  inspect  List what templates read, extend, include, define, load and use\n"
-    "  messages Extract the translatable messages of templates into a .ts file\n"
-    "  serve    Serve the templates as pages in the browser, with live reload\n"
-    "\n"
-    "Run 'vorlin <command> --help' for the options of a command.\n"
-    "  --version  Show the version\n"
-    "  --help     Show this help\n";
+const char usage[] = "Usage: vorlin <command> [options]\n"
+                     "\n"
+                     "Commands:\n"
+                     "  render   Render a template against a JSON context\n"
+                     "  check    Compile templates and report the ones that fail\n"
+                     "  inspect  List what templates read, extend, include, define, load and use\n"
+                     "  messages Extract the translatable messages of templates into a .ts file\n"
+                     "  serve    Serve the templates as pages in the browser, with live reload\n"
+                     "\n"
+                     "Run 'vorlin <command> --help' for the options of a command.\n"
+                     "  --version  Show the version\n"
+                     "  --help     Show this help\n";
 
 } // namespace
 

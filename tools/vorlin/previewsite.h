@@ -31,8 +31,8 @@ class PreviewSite
 {
 public:
     struct Options {
-        QString contextFile;  ///< the context of every page; may be empty
-        QString dataDir;      ///< NAME.json here is merged over it for NAME; may be empty
+        QString contextFile; ///< the context of every page; may be empty
+        QString dataDir; ///< NAME.json here is merged over it for NAME; may be empty
     };
 
     PreviewSite(const ToolEngine &engine, QSharedPointer<ReloadingLoaderDecorator> templates,

@@ -6,7 +6,6 @@
 
 #include <vorlin/context.h>
 
-
 namespace Vorlin
 {
 

@@ -172,8 +172,7 @@ QList<TsMessage> mergeMessages(const QList<TsMessage> &found, const QList<TsMess
             message.translation = previous->translation;
             if (previous->numerus == message.numerus && !previous->numerusForms.isEmpty())
                 message.numerusForms = previous->numerusForms;
-            message.translationType =
-                previous->translationType == vanished ? QStringLiteral("unfinished") : previous->translationType;
+            message.translationType = previous->translationType == vanished ? QStringLiteral("unfinished") : previous->translationType;
         }
         merged.append(message);
     }
