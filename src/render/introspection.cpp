@@ -25,7 +25,11 @@ public:
 
     TemplateUse useAt(const QString &name) const
     {
-        return {name, current ? current->sourceLine() : -1, current ? current->sourceColumn() : -1, false};
+        TemplateUse use;
+        use.name = name;
+        use.line = current ? current->sourceLine() : -1;
+        use.column = current ? current->sourceColumn() : -1;
+        return use;
     }
 
     bool isBound(const QString &name) const

@@ -480,11 +480,18 @@ void TestServe::boundsRequestsAndConnections()
 
     first.close();
     // The server notices the close on its next turn; sanitizer builds on a
-    // busy machine take seconds for that.
-    QTRY_VERIFY_WITH_TIMEOUT(
-        rawResponse(server.port(), "GET / HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n")
-            .startsWith("HTTP/1.1 200 "),
-        30000);
+    // busy machine take seconds for that. One request per try: QTRY_VERIFY
+    // would send one more to check, which finds the slot of the request that
+    // just succeeded still taken and gets 503.
+    QByteArray answer;
+    const QDeadlineTimer deadline(std::chrono::seconds(30));
+    for (;;) {
+        answer = rawResponse(server.port(), "GET / HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n");
+        if (answer.startsWith("HTTP/1.1 200 ") || deadline.hasExpired())
+            break;
+        QTest::qWait(50);
+    }
+    QVERIFY2(answer.startsWith("HTTP/1.1 200 "), answer.constData());
     QVERIFY2(server.stop(), qPrintable(server.log()));
 }
 
