@@ -63,6 +63,17 @@ struct VORLIN_EXPORT TemplateIntrospection {
     QList<TemplateUse> opaque;
 };
 
+/// One list of TemplateIntrospection and the name it is reported under.
+struct VORLIN_EXPORT TemplateUseKind {
+    /// The name, such as "variables" or "includes".
+    const char *name;
+    /// The list it names.
+    QList<TemplateUse> TemplateIntrospection::*uses;
+};
+
+/// Every list of TemplateIntrospection, in the order reports write them.
+VORLIN_EXPORT const QList<TemplateUseKind> &templateUseKinds();
+
 /// Walks a compiled node tree. Each node reports what it reads, binds and
 /// contains from Node::introspect(), in terms of the calls below.
 class VORLIN_EXPORT Introspector

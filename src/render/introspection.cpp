@@ -92,6 +92,21 @@ Introspector::Introspector(const QString &templateName)
 
 Introspector::~Introspector() = default;
 
+const QList<TemplateUseKind> &templateUseKinds()
+{
+    static const QList<TemplateUseKind> kinds{
+        {"variables", &TemplateIntrospection::variables},
+        {"extends", &TemplateIntrospection::extends},
+        {"includes", &TemplateIntrospection::includes},
+        {"blocks", &TemplateIntrospection::blocks},
+        {"libraries", &TemplateIntrospection::libraries},
+        {"filters", &TemplateIntrospection::filters},
+        {"tags", &TemplateIntrospection::tags},
+        {"opaque", &TemplateIntrospection::opaque},
+    };
+    return kinds;
+}
+
 TemplateIntrospection Introspector::inspect(const NodeList &nodes, const QString &templateName)
 {
     Introspector introspector(templateName);

@@ -19,28 +19,17 @@ private Q_SLOTS:
 namespace
 {
 
-const QList<std::pair<const char *, QList<TemplateUse> TemplateIntrospection::*>> kinds{
-    {"variables", &TemplateIntrospection::variables},
-    {"extends", &TemplateIntrospection::extends},
-    {"includes", &TemplateIntrospection::includes},
-    {"blocks", &TemplateIntrospection::blocks},
-    {"libraries", &TemplateIntrospection::libraries},
-    {"filters", &TemplateIntrospection::filters},
-    {"tags", &TemplateIntrospection::tags},
-    {"opaque", &TemplateIntrospection::opaque},
-};
-
 // "kind: name@line name@line; kind: ...", the kinds that are not empty; a
 // computed template name is written with a leading '='.
 QString summary(const TemplateIntrospection &introspection)
 {
     QStringList parts;
-    for (const auto &[kind, member] : kinds) {
+    for (const TemplateUseKind &kind : templateUseKinds()) {
         QStringList uses;
-        for (const TemplateUse &use : introspection.*member)
+        for (const TemplateUse &use : introspection.*kind.uses)
             uses << QStringLiteral("%1%2@%3").arg(use.computed ? QStringLiteral("=") : QString(), use.name).arg(use.line);
         if (!uses.isEmpty())
-            parts << QStringLiteral("%1: %2").arg(QLatin1String(kind), uses.join(QLatin1Char(' ')));
+            parts << QStringLiteral("%1: %2").arg(QLatin1String(kind.name), uses.join(QLatin1Char(' ')));
     }
     return parts.join(QStringLiteral("; "));
 }

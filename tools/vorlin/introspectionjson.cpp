@@ -10,23 +10,6 @@ namespace Vorlin
 namespace
 {
 
-// The kinds in the order they are written, with the key that names an entry.
-struct Kind {
-    const char *key;
-    QList<TemplateUse> TemplateIntrospection::*uses;
-};
-
-const Kind kinds[] = {
-    {"variables", &TemplateIntrospection::variables},
-    {"extends", &TemplateIntrospection::extends},
-    {"includes", &TemplateIntrospection::includes},
-    {"blocks", &TemplateIntrospection::blocks},
-    {"libraries", &TemplateIntrospection::libraries},
-    {"filters", &TemplateIntrospection::filters},
-    {"tags", &TemplateIntrospection::tags},
-    {"opaque", &TemplateIntrospection::opaque},
-};
-
 int editorLine(const TemplateUse &use)
 {
     return std::max(use.line, 0) + 1;
@@ -37,7 +20,7 @@ int editorLine(const TemplateUse &use)
 QJsonObject introspectionJson(const TemplateIntrospection &introspection)
 {
     QJsonObject object{{QStringLiteral("template"), introspection.templateName}};
-    for (const Kind &kind : kinds) {
+    for (const TemplateUseKind &kind : templateUseKinds()) {
         const QLatin1String nameKey(kind.uses == &TemplateIntrospection::variables ? "path" : "name");
         QJsonArray entries;
         for (const TemplateUse &use : introspection.*kind.uses) {
@@ -48,7 +31,7 @@ QJsonObject introspectionJson(const TemplateIntrospection &introspection)
                 entry.insert(QStringLiteral("optional"), true);
             entries.append(entry);
         }
-        object.insert(QLatin1String(kind.key), entries);
+        object.insert(QLatin1String(kind.name), entries);
     }
     return object;
 }
@@ -56,7 +39,7 @@ QJsonObject introspectionJson(const TemplateIntrospection &introspection)
 QString introspectionText(const TemplateIntrospection &introspection)
 {
     QString text = introspection.templateName + QLatin1Char('\n');
-    for (const Kind &kind : kinds) {
+    for (const TemplateUseKind &kind : templateUseKinds()) {
         const QList<TemplateUse> &uses = introspection.*kind.uses;
         if (uses.isEmpty())
             continue;
@@ -65,7 +48,7 @@ QString introspectionText(const TemplateIntrospection &introspection)
             entries << QStringLiteral("%1%2 (line %3)")
                            .arg(use.computed ? QStringLiteral("computed: ") : QString(), use.name)
                            .arg(editorLine(use));
-        text += QStringLiteral("  %1: %2\n").arg(QLatin1String(kind.key), entries.join(QLatin1String(", ")));
+        text += QStringLiteral("  %1: %2\n").arg(QLatin1String(kind.name), entries.join(QLatin1String(", ")));
     }
     return text;
 }
