@@ -15,6 +15,7 @@
 #include <QtCore/QRegularExpression>
 
 #include <memory>
+#include <vector>
 
 namespace Vorlin
 {
@@ -39,39 +40,131 @@ bool isPlainName(const QString &name)
 class ForLoopCounters
 {
 public:
-    explicit ForLoopCounters(const QVariant &parentLoop)
+    ForLoopCounters()
     {
-        m_loop.insert(QStringLiteral("parentloop"), parentLoop);
-        for (const QString &name : counterNames())
+        for (const QString &name : entryNames())
             m_loop.insert(name, QVariant());
+        findEntries();
+    }
+
+    /// Whether a loop can take this one: nobody kept a copy of its hash.
+    bool isFree() const { return m_loop.isDetached(); }
+
+    void start(const QVariant &parentLoop) { *m_entries[ParentLoop] = parentLoop; }
+
+    /// Lets go of the enclosing loop's value once the loop is done; a
+    /// hash somebody kept stays as it was, and is not taken again.
+    void finish()
+    {
+        if (m_loop.isDetached())
+            *m_entries[ParentLoop] = QVariant();
     }
 
     void moveTo(qsizetype i, qsizetype count)
     {
-        const QVariant values[] = {int(i), int(i + 1), int(count - i), int(count - i - 1), i == 0, i == count - 1};
         // Held elsewhere (a tag kept last turn's value), the hash is
         // copied by the first write and the entries are found again.
-        if (!m_loop.isDetached() || !m_entries[0]) {
-            for (qsizetype n = 0; n < counterNames().size(); ++n)
-                m_entries[n] = &m_loop[counterNames().at(n)];
-        }
-        for (qsizetype n = 0; n < counterNames().size(); ++n)
-            *m_entries[n] = values[n];
+        if (!m_loop.isDetached())
+            findEntries();
+        setNumber(Counter0, int(i));
+        setNumber(Counter, int(i + 1));
+        setNumber(RevCounter, int(count - i));
+        setNumber(RevCounter0, int(count - i - 1));
+        setFlag(First, i == 0);
+        setFlag(Last, i == count - 1);
     }
 
     const QVariantHash &value() const { return m_loop; }
 
 private:
-    static const QStringList &counterNames()
+    enum Entry { Counter0,
+                 Counter,
+                 RevCounter,
+                 RevCounter0,
+                 First,
+                 Last,
+                 ParentLoop,
+                 EntryCount };
+
+    static const QStringList &entryNames()
     {
         static const QStringList names = {QStringLiteral("counter0"), QStringLiteral("counter"),
                                           QStringLiteral("revcounter"), QStringLiteral("revcounter0"),
-                                          QStringLiteral("first"), QStringLiteral("last")};
+                                          QStringLiteral("first"), QStringLiteral("last"),
+                                          QStringLiteral("parentloop")};
         return names;
     }
 
+    void findEntries()
+    {
+        for (int n = 0; n < EntryCount; ++n)
+            m_entries[n] = &m_loop[entryNames().at(n)];
+    }
+
+    // Written into the value in place when it already holds that type.
+    template<typename T>
+    static void set(QVariant &entry, T value)
+    {
+        if (entry.metaType() == QMetaType::fromType<T>())
+            *static_cast<T *>(entry.data()) = value;
+        else
+            entry = QVariant::fromValue(value);
+    }
+    void setNumber(Entry entry, int value) { set(*m_entries[entry], value); }
+    void setFlag(Entry entry, bool value) { set(*m_entries[entry], value); }
+
     QVariantHash m_loop;
-    QVariant *m_entries[6] = {};
+    QVariant *m_entries[EntryCount] = {};
+};
+
+// The counters of the loops running on this thread, one per level of
+// nesting, kept from loop to loop: most loops are short, and building and
+// freeing a hash for each one cost more than all of its turns.
+class ForLoopCountersPool
+{
+public:
+    class Lease
+    {
+    public:
+        explicit Lease(ForLoopCountersPool &pool)
+            : m_pool(pool)
+            , m_counters(pool.take())
+        {
+        }
+        ~Lease()
+        {
+            m_counters->finish();
+            --m_pool.m_depth;
+        }
+        Lease(const Lease &) = delete;
+        Lease &operator=(const Lease &) = delete;
+        ForLoopCounters &operator*() const { return *m_counters; }
+        ForLoopCounters *operator->() const { return m_counters; }
+
+    private:
+        ForLoopCountersPool &m_pool;
+        ForLoopCounters *const m_counters;
+    };
+
+    static ForLoopCountersPool &ofThisThread()
+    {
+        thread_local ForLoopCountersPool pool;
+        return pool;
+    }
+
+private:
+    ForLoopCounters *take()
+    {
+        if (m_levels.size() <= m_depth)
+            m_levels.push_back(std::make_unique<ForLoopCounters>());
+        // A tag that kept last loop's value keeps it as it was.
+        else if (!m_levels[m_depth]->isFree())
+            m_levels[m_depth] = std::make_unique<ForLoopCounters>();
+        return m_levels[m_depth++].get();
+    }
+
+    std::vector<std::unique_ptr<ForLoopCounters>> m_levels;
+    std::size_t m_depth = 0;
 };
 
 [[noreturn]] void throwFormatError(const QString &tagContent)
@@ -155,9 +248,11 @@ void ForNode::render(OutputStream *stream, Context *c) const
     QVariant &run = c->renderContext()->data(this);
     run = run.toInt() + 1;
 
-    const ContextScope scope(c);
     const QVariant parentLoop = c->lookup(forLoopName());
-    ForLoopCounters loop(parentLoop.isValid() ? parentLoop : QVariantHash());
+    // Given back after the scope has let go of the counters' value.
+    const ForLoopCountersPool::Lease loop(ForLoopCountersPool::ofThisThread());
+    const ContextScope scope(c);
+    loop->start(parentLoop.isValid() ? parentLoop : QVariant(QVariantHash()));
 
     const qsizetype count = items.size();
     for (qsizetype i = 0; i < count; ++i) {
@@ -165,8 +260,8 @@ void ForNode::render(OutputStream *stream, Context *c) const
         // The context lets go of the last turn's value first, so the
         // counters are updated in place rather than copied.
         c->insert(forLoopName(), QVariant());
-        loop.moveTo(i, count);
-        c->insert(forLoopName(), loop.value());
+        loop->moveTo(i, count);
+        c->insert(forLoopName(), loop->value());
         bindLoopVariables(items.at(m_reversed ? count - 1 - i : i), c);
         m_loop.render(stream, c);
     }

@@ -9,6 +9,8 @@
 #include <QtCore/QMutex>
 #include <QtCore/QPointer>
 
+#include <atomic>
+
 namespace Vorlin
 {
 
@@ -53,6 +55,9 @@ public:
 
     // Renders run on many threads at once, each reading back its own outcome.
     mutable QMutex m_outcomeMutex;
+    /// The length of the last output rendered into a string, so that the
+    /// next one is written into room made once.
+    mutable std::atomic<qsizetype> m_lastOutputSize{0};
     Outcome m_compiled;
     mutable QHash<Qt::HANDLE, Outcome> m_renderFailures;
     QList<Exception> m_compileErrors;

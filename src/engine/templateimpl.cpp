@@ -97,12 +97,18 @@ void TemplateImpl::setContent(const QString &templateString)
 
 QString TemplateImpl::render(Context *c) const
 {
+    Q_D(const Template);
     QString output;
+    output.reserve(d->m_lastOutputSize.load(std::memory_order_relaxed));
     {
         QTextStream textStream(&output);
         OutputStream outputStream(&textStream);
         render(&outputStream, c);
     }
+    d->m_lastOutputSize.store(output.size(), std::memory_order_relaxed);
+    // Room kept for a longer output before is not handed out with a short one.
+    if (output.capacity() > 2 * output.size() + 4096)
+        output.squeeze();
     return output;
 }
 

@@ -4,8 +4,6 @@
 #include "nulllocalizer_p.h"
 #include "valuehelpers.h"
 
-#include <algorithm>
-
 namespace Vorlin
 {
 
@@ -24,13 +22,12 @@ ContextPrivate::~ContextPrivate()
 Context::Context()
     : d_ptr(new ContextPrivate(this))
 {
-    d_ptr->m_scopes.append(QVariantHash());
 }
 
 Context::Context(const QVariantHash &variantHash)
     : d_ptr(new ContextPrivate(this))
 {
-    d_ptr->m_scopes.append(variantHash);
+    d_ptr->m_scopes = ContextScopes(variantHash);
 }
 
 Context::Context(const Context &other)
@@ -74,12 +71,7 @@ void Context::setAutoEscape(bool autoescape)
 
 const QVariant *ContextPrivate::find(const QString &name) const
 {
-    for (const QVariantHash &scope : m_scopes) {
-        const auto it = scope.constFind(name);
-        if (it != scope.constEnd())
-            return &it.value();
-    }
-    return nullptr;
+    return m_scopes.find(name);
 }
 
 QVariant Context::lookup(const QString &str) const
@@ -97,8 +89,7 @@ QVariant Context::lookup(const QString &str) const
 bool Context::contains(const QString &name) const
 {
     Q_D(const Context);
-    return std::any_of(d->m_scopes.cbegin(), d->m_scopes.cend(),
-                       [&](const QVariantHash &scope) { return scope.contains(name); });
+    return d->find(name) != nullptr;
 }
 
 bool Context::strictMode() const
@@ -116,23 +107,20 @@ void Context::setStrictMode(bool strict)
 void Context::push()
 {
     Q_D(Context);
-    d->m_scopes.prepend(QVariantHash());
+    d->m_scopes.push();
 }
 
 void Context::pop()
 {
     Q_D(Context);
     // An unbalanced pop must not take the context apart.
-    if (!d->m_scopes.isEmpty())
-        d->m_scopes.removeFirst();
+    d->m_scopes.pop();
 }
 
 void Context::insert(const QString &name, const QVariant &variant)
 {
     Q_D(Context);
-    if (d->m_scopes.isEmpty())
-        d->m_scopes.append(QVariantHash());
-    d->m_scopes.first().insert(name, variant);
+    d->m_scopes.insert(name, variant);
 }
 
 void Context::insert(const QString &name, QObject *object)
@@ -143,20 +131,16 @@ void Context::insert(const QString &name, QObject *object)
 void Context::insertWhereDefined(const QString &name, const QVariant &variant)
 {
     Q_D(Context);
-    for (QVariantHash &scope : d->m_scopes) {
-        const auto found = scope.find(name);
-        if (found != scope.end()) {
-            *found = variant;
-            return;
-        }
-    }
-    insert(name, variant);
+    if (QVariant *stored = d->m_scopes.findToChange(name))
+        *stored = variant;
+    else
+        insert(name, variant);
 }
 
 QVariantHash Context::stackHash(int depth) const
 {
     Q_D(const Context);
-    return d->m_scopes.value(depth);
+    return d->m_scopes.hash(depth);
 }
 
 bool Context::isMutating() const

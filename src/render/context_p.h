@@ -2,6 +2,7 @@
 #define VORLIN_CONTEXT_P_H
 
 #include "context.h"
+#include "contextscopes_p.h"
 #include "localizer.h"
 #include "rendercontext.h"
 
@@ -15,8 +16,7 @@ public:
     ~ContextPrivate();
 
     Context *q_ptr;
-    /// Position 0 is the innermost scope.
-    QList<QVariantHash> m_scopes;
+    ContextScopes m_scopes;
 
     /// The value where the innermost scope holding the name stores it.
     const QVariant *find(const QString &name) const;

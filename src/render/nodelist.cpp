@@ -82,8 +82,10 @@ void NodeList::render(OutputStream *stream, Context *c) const
     for (qsizetype i = 0; i < size(); ++i) {
         Node *node = at(i);
         try {
-            // Every nesting of tags and templates passes through here.
-            ensureStackLeft();
+            // Every nesting of tags and templates passes through here; the
+            // nodes of one list all render at the same depth.
+            if (i == 0)
+                ensureStackLeft();
             if (budget)
                 budget->checkTime();
             node->render(stream, c);

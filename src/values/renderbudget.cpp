@@ -5,6 +5,8 @@
 
 #include <QtCore/QVariant>
 
+#include <atomic>
+
 namespace Vorlin
 {
 
@@ -12,6 +14,9 @@ namespace
 {
 
 thread_local RenderBudget *installed = nullptr;
+// Budgets installed on any thread: while there are none, which is the usual
+// case, nothing needs to look at this thread's own.
+std::atomic<int> installedAnywhere{0};
 
 Exception limitExceeded(const QString &what)
 {
@@ -58,6 +63,7 @@ RenderBudget::Scope::Scope(const RenderLimits &limits)
         return;
     m_installed = new RenderBudget(limits);
     installed = m_installed;
+    installedAnywhere.fetch_add(1, std::memory_order_relaxed);
 }
 
 RenderBudget::Scope::~Scope()
@@ -65,6 +71,7 @@ RenderBudget::Scope::~Scope()
     if (!m_installed)
         return;
     installed = nullptr;
+    installedAnywhere.fetch_sub(1, std::memory_order_relaxed);
     delete m_installed;
 }
 
@@ -76,6 +83,9 @@ RenderBudget::RenderBudget(const RenderLimits &limits)
 
 RenderBudget *RenderBudget::current()
 {
+    // A thread sees its own installation, so a zero here means none of its own.
+    if (installedAnywhere.load(std::memory_order_relaxed) == 0)
+        return nullptr;
     return installed;
 }
 

@@ -1,0 +1,148 @@
+#include "contextscopes_p.h"
+
+namespace Vorlin
+{
+
+namespace
+{
+
+// More names than this in one scope are found faster through a hash.
+constexpr std::size_t largestFlatScope = 8;
+
+} // namespace
+
+void ContextScopes::Scope::clear()
+{
+    bindings.clear();
+    hash.clear();
+    hashed = false;
+}
+
+const QVariant *ContextScopes::Scope::find(const QString &name) const
+{
+    if (hashed) {
+        // Reading must not detach a hash shared with the application.
+        const auto it = hash.constFind(name);
+        return it == hash.cend() ? nullptr : &it.value();
+    }
+    for (const Binding &binding : bindings) {
+        if (binding.name == name)
+            return &binding.value;
+    }
+    return nullptr;
+}
+
+QVariant *ContextScopes::Scope::findToChange(const QString &name)
+{
+    if (!find(name))
+        return nullptr;
+    if (hashed)
+        return &hash[name];
+    return const_cast<QVariant *>(find(name));
+}
+
+void ContextScopes::Scope::insert(const QString &name, const QVariant &value)
+{
+    if (QVariant *stored = findToChange(name)) {
+        *stored = value;
+        return;
+    }
+    if (hashed) {
+        hash.insert(name, value);
+        return;
+    }
+    if (bindings.size() < largestFlatScope) {
+        bindings.push_back({name, value});
+        return;
+    }
+    hash.reserve(qsizetype(bindings.size() + 1));
+    for (Binding &binding : bindings)
+        hash.insert(std::move(binding.name), std::move(binding.value));
+    bindings.clear();
+    hash.insert(name, value);
+    hashed = true;
+}
+
+ContextScopes::ContextScopes()
+    : ContextScopes(QVariantHash())
+{
+}
+
+ContextScopes::ContextScopes(const QVariantHash &outermost)
+    : m_scopes(1)
+    , m_depth(1)
+{
+    m_scopes.front().hash = outermost;
+    m_scopes.front().hashed = true;
+}
+
+ContextScopes::ContextScopes(const ContextScopes &other)
+    : m_scopes(other.m_scopes.cbegin(), other.m_scopes.cbegin() + other.m_depth)
+    , m_depth(other.m_depth)
+{
+}
+
+ContextScopes &ContextScopes::operator=(const ContextScopes &other)
+{
+    if (&other != this) {
+        m_scopes.assign(other.m_scopes.cbegin(), other.m_scopes.cbegin() + other.m_depth);
+        m_depth = other.m_depth;
+    }
+    return *this;
+}
+
+void ContextScopes::push()
+{
+    if (std::size_t(m_depth) == m_scopes.size())
+        m_scopes.emplace_back();
+    ++m_depth;
+}
+
+void ContextScopes::pop()
+{
+    if (m_depth == 0)
+        return;
+    --m_depth;
+    m_scopes[m_depth].clear();
+}
+
+void ContextScopes::insert(const QString &name, const QVariant &value)
+{
+    if (m_depth == 0)
+        push();
+    m_scopes[m_depth - 1].insert(name, value);
+}
+
+const QVariant *ContextScopes::find(const QString &name) const
+{
+    for (qsizetype i = m_depth - 1; i >= 0; --i) {
+        if (const QVariant *stored = m_scopes[i].find(name))
+            return stored;
+    }
+    return nullptr;
+}
+
+QVariant *ContextScopes::findToChange(const QString &name)
+{
+    for (qsizetype i = m_depth - 1; i >= 0; --i) {
+        if (QVariant *stored = m_scopes[i].findToChange(name))
+            return stored;
+    }
+    return nullptr;
+}
+
+QVariantHash ContextScopes::hash(qsizetype position) const
+{
+    if (position < 0 || position >= m_depth)
+        return {};
+    const Scope &scope = m_scopes[m_depth - 1 - position];
+    if (scope.hashed)
+        return scope.hash;
+    QVariantHash hash;
+    hash.reserve(qsizetype(scope.bindings.size()));
+    for (const Binding &binding : scope.bindings)
+        hash.insert(binding.name, binding.value);
+    return hash;
+}
+
+} // namespace Vorlin

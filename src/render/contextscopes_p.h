@@ -1,0 +1,68 @@
+#ifndef VORLIN_CONTEXTSCOPES_P_H
+#define VORLIN_CONTEXTSCOPES_P_H
+
+#include <QtCore/QHash>
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+
+#include <vector>
+
+namespace Vorlin
+{
+
+/// The scopes of a context, from the outermost (the values it was made with)
+/// to the innermost. Scopes that tags push while rendering hold a few names:
+/// those are kept side by side and compared in turn, which costs less than
+/// building and probing a hash for every loop and block. A scope that grows
+/// past a handful of names moves into a hash.
+class ContextScopes
+{
+public:
+    ContextScopes();
+    explicit ContextScopes(const QVariantHash &outermost);
+    ContextScopes(const ContextScopes &other);
+    ContextScopes &operator=(const ContextScopes &other);
+
+    bool isEmpty() const { return m_depth == 0; }
+    qsizetype depth() const { return m_depth; }
+
+    void push();
+    /// Does nothing when there is no scope left.
+    void pop();
+
+    /// Into the innermost scope, made first when there is none.
+    void insert(const QString &name, const QVariant &value);
+
+    /// The value the innermost scope holding @p name stores.
+    const QVariant *find(const QString &name) const;
+    /// The same, detached from other holders so that it can be written.
+    QVariant *findToChange(const QString &name);
+
+    /// Scope @p position counted from the innermost, 0; empty past the outermost.
+    QVariantHash hash(qsizetype position) const;
+
+private:
+    struct Binding {
+        QString name;
+        QVariant value;
+    };
+
+    struct Scope {
+        std::vector<Binding> bindings;
+        QVariantHash hash;
+        bool hashed = false;
+
+        void clear();
+        const QVariant *find(const QString &name) const;
+        QVariant *findToChange(const QString &name);
+        void insert(const QString &name, const QVariant &value);
+    };
+
+    // Scopes past m_depth are popped ones, kept for their storage.
+    std::vector<Scope> m_scopes;
+    qsizetype m_depth = 0;
+};
+
+} // namespace Vorlin
+
+#endif
