@@ -84,6 +84,9 @@ function(vorlin_add_layer)
         POSITION_INDEPENDENT_CODE ON
         CXX_VISIBILITY_PRESET hidden
         VISIBILITY_INLINES_HIDDEN ON)
+    # Calls inside the library go straight to its own functions, not through
+    # the symbol table, so small ones can be inlined where they are used.
+    target_compile_options(${target} PRIVATE -fno-semantic-interposition)
     # The objects end up in the shared library, so they export what it exports.
     target_compile_definitions(${target} PRIVATE
         Vorlin_EXPORTS

@@ -44,6 +44,7 @@ public:
 private:
     Q_DECLARE_PRIVATE(FilterExpression)
     FilterExpressionPrivate *const d_ptr;
+    friend class FilterExpressionPrivate;
 };
 
 } // namespace Vorlin

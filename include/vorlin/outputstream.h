@@ -38,6 +38,8 @@ private:
     /// Writes the text into the target, escaped when asked, without a
     /// temporary copy where the escaping rule is this class's own.
     void write(const QString &text, bool escaped);
+    void write(QStringView text, bool escaped);
+    void append(QStringView text);
     friend class Node;
 
     Q_DISABLE_COPY(OutputStream)

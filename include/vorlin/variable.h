@@ -36,6 +36,7 @@ public:
 private:
     Q_DECLARE_PRIVATE(Variable)
     VariablePrivate *const d_ptr;
+    friend class VariablePrivate;
 };
 
 } // namespace Vorlin

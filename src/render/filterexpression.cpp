@@ -8,6 +8,7 @@
 #include "renderbudget_p.h"
 #include "safestring.h"
 #include "valuehelpers.h"
+#include "variable_p.h"
 
 #include <optional>
 
@@ -168,6 +169,18 @@ QVariant FilterExpression::resolve(OutputStream *stream, Context *c) const
     const QVariant value = d->evaluate(stream, c);
     (*stream) << getSafeString(value).string();
     return value;
+}
+
+const QVariant *FilterExpressionPrivate::valueOf(Context *c, QVariant &scratch) const
+{
+    if (m_filters.isEmpty()) {
+        const VariablePrivate *variable = VariablePrivate::get(m_variable);
+        if (!variable->m_localize)
+            return variable->lookUp(c, scratch);
+    }
+    OutputStream discard;
+    scratch = evaluate(&discard, c);
+    return &scratch;
 }
 
 QVariant FilterExpression::resolve(Context *c) const

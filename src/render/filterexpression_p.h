@@ -23,8 +23,13 @@ public:
 
     static FilterExpressionPrivate *compile(FilterExpression *fe, const QString &text, Parser *parser);
 
+    static const FilterExpressionPrivate *get(const FilterExpression &fe) { return fe.d_ptr; }
+
     /// The value with every filter applied; filters see @p stream.
     QVariant evaluate(OutputStream *stream, Context *c) const;
+    /// The same value, looked at where it is stored when there is nothing
+    /// to apply to it, or else made in @p scratch.
+    const QVariant *valueOf(Context *c, QVariant &scratch) const;
     // Refuses an argument a filter does not take and a missing one it needs.
     void checkArguments() const;
 

@@ -7,6 +7,8 @@
 #include "safestring.h"
 #include "valuehelpers.h"
 
+#include <charconv>
+
 namespace Vorlin
 {
 
@@ -84,9 +86,17 @@ void Node::streamValueInContext(OutputStream *stream, const QVariant &input, Con
     case QMetaType::QString:
         stream->write(*static_cast<const QString *>(input.constData()), c->autoEscape());
         return;
-    case QMetaType::Int:
-        stream->write(QString::number(*static_cast<const int *>(input.constData())), false);
+    case QMetaType::Int: {
+        // Digits need no escaping, and no string of their own either.
+        char digits[16];
+        const auto end = std::to_chars(std::begin(digits), std::end(digits),
+                                       *static_cast<const int *>(input.constData()))
+                             .ptr;
+        char16_t text[16];
+        std::copy(std::begin(digits), end, text);
+        stream->write(QStringView(text, end - digits), false);
         return;
+    }
     default:
         break;
     }

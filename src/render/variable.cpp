@@ -117,54 +117,67 @@ const QVariant *storedValue(const QVariant &container, const QString &key)
 
 } // namespace
 
+const QVariant *VariablePrivate::lookUp(Context *c, QVariant &scratch) const
+{
+    if (m_lookups.isEmpty())
+        return &m_literal;
+    int segment = 1;
+    const QString &root = m_lookups.first();
+    // Along a path of hashes and maps the values are looked at where they
+    // are stored, from the context's own scopes on. A string at the top
+    // comes out of the context as a SafeString, so it is looked up as the
+    // context hands it out.
+    const QVariant *current = nullptr;
+    if (root.size() == 2 && root == QLatin1String("Qt")) {
+        scratch = resolveQtEnum();
+        if (!scratch.isValid()) {
+            scratch = missing(c, 1);
+            return &scratch;
+        }
+        current = &scratch;
+        segment = 2;
+    } else {
+        current = ContextPrivate::get(c)->find(root);
+        if (!current || current->typeId() == QMetaType::QString) {
+            scratch = c->lookup(root);
+            current = &scratch;
+        }
+        if (!current->isValid()) {
+            scratch = missing(c, 0);
+            return &scratch;
+        }
+    }
+    for (; segment < m_lookups.size(); ++segment) {
+        const QString &key = m_lookups.at(segment);
+        if (const QVariant *stored = storedValue(*current, key)) {
+            current = stored;
+        } else {
+            // Moved in once found: the value looked into may lie in the scratch.
+            QVariant found = MetaType::lookup(*current, key);
+            scratch = std::move(found);
+            current = &scratch;
+        }
+        if (!current->isValid()) {
+            scratch = missing(c, segment);
+            return &scratch;
+        }
+    }
+    return current;
+}
+
 QVariant Variable::resolve(Context *c) const
 {
     Q_D(const Variable);
-    QVariant value = d->m_literal;
-    if (!d->m_lookups.isEmpty()) {
-        int segment = 1;
-        if (d->m_lookups.first() == QLatin1String("Qt")) {
-            value = d->resolveQtEnum();
-            if (!value.isValid())
-                return d->missing(c, 1);
-            segment = 2;
-        }
-        // Along a path of hashes and maps the values are looked at where
-        // they are stored, from the context's own scopes on; only the last
-        // one is copied. A string at the top comes out of the context as a
-        // SafeString, so it is looked up as the context hands it out.
-        const QVariant *current = &value;
-        if (segment == 1) {
-            current = ContextPrivate::get(c)->find(d->m_lookups.first());
-            if (!current || current->typeId() == QMetaType::QString) {
-                value = c->lookup(d->m_lookups.first());
-                current = &value;
-            }
-            if (!current->isValid())
-                return d->missing(c, 0);
-        }
-        QVariant found;
-        for (; segment < d->m_lookups.size(); ++segment) {
-            const QString &key = d->m_lookups.at(segment);
-            if (const QVariant *stored = storedValue(*current, key)) {
-                current = stored;
-            } else {
-                found = MetaType::lookup(*current, key);
-                current = &found;
-            }
-            if (!current->isValid())
-                return d->missing(c, segment);
-        }
-        // Copied out before the containers it may lie in go.
-        value = QVariant(*current);
-    }
-
+    QVariant scratch;
+    const QVariant *value = d->lookUp(c, scratch);
     if (d->m_localize) {
         const QSharedPointer<AbstractLocalizer> localizer = c->localizer();
         if (localizer)
-            return localizer->localize(value);
+            return localizer->localize(*value);
     }
-    return value;
+    if (value == &scratch)
+        return scratch;
+    return *value;
 }
 
 QVariant Variable::literal() const

@@ -21,6 +21,12 @@ public:
     static QVariant literalNumber(const QString &text);
 
     QVariant resolveQtEnum() const;
+    static const VariablePrivate *get(const Variable &variable) { return variable.d_ptr; }
+
+    /// The value the variable names, where it is stored when it is stored
+    /// (in the context, in a container, the literal), or else in @p scratch;
+    /// valid until the context or @p scratch change.
+    const QVariant *lookUp(Context *c, QVariant &scratch) const;
     /// What a lookup that failed at @p segment gives: nothing, or under
     /// strict mode an error naming the path and the part that failed.
     QVariant missing(const Context *c, int segment) const;

@@ -1,3 +1,4 @@
+#include "filterexpression_p.h"
 #include "introspection.h"
 #include "node.h"
 
@@ -12,10 +13,10 @@ VariableNode::VariableNode(const FilterExpression &fe, QObject *parent)
 
 void VariableNode::render(OutputStream *stream, Context *c) const
 {
-    const QVariant value = m_filterExpression.resolve(c);
-    if (!value.isValid())
-        return;
-    streamValueInContext(stream, value, c);
+    QVariant scratch;
+    const QVariant *value = FilterExpressionPrivate::get(m_filterExpression)->valueOf(c, scratch);
+    if (value->isValid())
+        streamValueInContext(stream, *value, c);
 }
 
 void VariableNode::introspect(Introspector &introspector) const

@@ -55,9 +55,11 @@ QStringView entityFor(char16_t ch)
 
 qsizetype firstSpecial(QStringView text, qsizetype from = 0)
 {
-    for (qsizetype i = from; i < text.size(); ++i) {
-        if (isSpecial(text[i].unicode()))
-            return i;
+    const char16_t *const begin = text.utf16();
+    const char16_t *const end = begin + text.size();
+    for (const char16_t *at = begin + from; at != end; ++at) {
+        if (isSpecial(*at))
+            return at - begin;
     }
     return text.size();
 }
@@ -68,6 +70,21 @@ QString *directTarget(QTextStream *stream)
 {
     QString *target = stream->string();
     return target && stream->fieldWidth() == 0 ? target : nullptr;
+}
+
+// Room for @p size more characters at the end of @p out, to be written.
+QChar *grow(QString &out, qsizetype size)
+{
+    const qsizetype start = out.size();
+    // Growing by resize keeps Qt's geometric growth of the capacity.
+    out.resize(start + size);
+    return out.data() + start;
+}
+
+void append(QString &out, QStringView text)
+{
+    if (!text.isEmpty())
+        std::copy(text.begin(), text.end(), grow(out, text.size()));
 }
 
 // Unchanged runs go to the stream whole, from the first special character on.
@@ -85,23 +102,21 @@ void appendEscaped(QTextStream &out, QStringView text, qsizetype special)
 // A string grows once, by the escaped length, and is written in place.
 void appendEscaped(QString &out, QStringView text, qsizetype special)
 {
+    const char16_t *const from = text.utf16();
     qsizetype escapedSize = text.size();
     for (qsizetype i = special; i < text.size(); ++i) {
-        if (isSpecial(text[i].unicode()))
-            escapedSize += entityFor(text[i].unicode()).size() - 1;
+        if (isSpecial(from[i]))
+            escapedSize += entityFor(from[i]).size() - 1;
     }
-    const qsizetype start = out.size();
-    out.resize(start + escapedSize);
-    QChar *to = out.data() + start;
-    std::copy(text.begin(), text.begin() + special, to);
-    to += special;
+    QChar *to = grow(out, escapedSize);
+    to = std::copy(text.begin(), text.begin() + special, to);
     for (qsizetype i = special; i < text.size(); ++i) {
-        const QChar ch = text[i];
-        if (!isSpecial(ch.unicode())) {
-            *to++ = ch;
+        const char16_t ch = from[i];
+        if (!isSpecial(ch)) {
+            *to++ = QChar(ch);
             continue;
         }
-        const QStringView entity = entityFor(ch.unicode());
+        const QStringView entity = entityFor(ch);
         to = std::copy(entity.begin(), entity.end(), to);
     }
 }
@@ -124,17 +139,22 @@ QString OutputStream::escape(const QString &input) const
 
 void OutputStream::write(const QString &text, bool escaped)
 {
+    write(QStringView(text), escaped);
+}
+
+void OutputStream::write(QStringView text, bool escaped)
+{
     if (!m_stream)
         return;
     if (!escaped) {
-        *this << text;
+        append(text);
         return;
     }
     // A derived stream escapes by its own rule, and a limited render counts
     // the escaped text; otherwise this one's rule goes straight into the
     // target.
     if (typeid(*this) != typeid(OutputStream) || RenderBudget::current()) {
-        *this << escape(text);
+        *this << escape(text.toString());
         return;
     }
     const qsizetype special = firstSpecial(text);
@@ -161,17 +181,22 @@ QSharedPointer<OutputStream> OutputStream::clone(QTextStream *stream) const
     return QSharedPointer<OutputStream>(new OutputStream(stream));
 }
 
-OutputStream &OutputStream::operator<<(const QString &input)
+void OutputStream::append(QStringView text)
 {
     if (!m_stream)
-        return *this;
+        return;
     // Written text counts against a limited render before it is written.
     if (RenderBudget *budget = RenderBudget::current())
-        budget->chargeOutput(input);
+        budget->chargeOutput(text);
     if (QString *target = directTarget(m_stream))
-        target->append(input);
+        Vorlin::append(*target, text);
     else
-        *m_stream << input;
+        *m_stream << text;
+}
+
+OutputStream &OutputStream::operator<<(const QString &input)
+{
+    append(input);
     return *this;
 }
 

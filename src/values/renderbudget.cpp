@@ -23,7 +23,7 @@ Exception limitExceeded(const QString &what)
     return Exception(ErrRenderLimit, QStringLiteral("Render limit exceeded: %1").arg(what));
 }
 
-qint64 utf8Size(const QString &text)
+qint64 utf8Size(QStringView text)
 {
     qint64 bytes = 0;
     for (const QChar c : text) {
@@ -89,7 +89,7 @@ RenderBudget *RenderBudget::current()
     return installed;
 }
 
-void RenderBudget::chargeOutput(const QString &text)
+void RenderBudget::chargeOutput(QStringView text)
 {
     if (m_limits.maxOutputBytes <= 0)
         return;

@@ -6,6 +6,7 @@
 #include <QtCore/QElapsedTimer>
 
 class QString;
+class QStringView;
 class QVariant;
 
 namespace Vorlin
@@ -35,7 +36,7 @@ public:
     /// The budget of the render running on this thread, or null.
     static RenderBudget *current();
 
-    void chargeOutput(const QString &text);
+    void chargeOutput(QStringView text);
     void chargeLoopIteration();
     void chargeValue(const QVariant &value);
     void checkTime() const;
