@@ -4,6 +4,7 @@
 #include "context.h"
 #include "exception.h"
 #include "lexer_p.h"
+#include "lookupcache_p.h"
 #include "outputstream.h"
 #include "parser.h"
 #include "rendercontext.h"
@@ -120,6 +121,7 @@ OutputStream *TemplateImpl::render(OutputStream *stream, Context *c) const
     const StrictModeScope strict(c, c->strictMode() || (d->m_engine && d->m_engine->strictMode()));
     try {
         const RenderBudget::Scope budget(d->m_engine ? d->m_engine->renderLimits() : RenderLimits());
+        const LookupCache::Scope lookups;
         d->m_nodeList.render(stream, c);
         d->clearRenderFailure();
     } catch (const Exception &e) {

@@ -1,6 +1,7 @@
 #include "metatype.h"
 
 #include "customtyperegistry_p.h"
+#include "lookupcache_p.h"
 
 #include <QtCore/QAssociativeIterable>
 #include <QtCore/QMetaProperty>
@@ -105,6 +106,30 @@ int propertyIndex(const QMetaObject *metaObject, const char *name)
     return index;
 }
 
+QMetaProperty objectProperty(const QMetaObject *metaObject, const QString &property)
+{
+    const MetaName name(property);
+    const int index = name.cString() ? propertyIndex(metaObject, name.cString()) : -1;
+    return index >= 0 ? metaObject->property(index) : QMetaProperty();
+}
+
+// Gadgets have no such rule: the class's own declaration wins.
+QMetaProperty gadgetProperty(const QMetaObject *metaObject, const QString &property)
+{
+    const MetaName name(property);
+    const int index = name.cString() ? metaObject->indexOfProperty(name.cString()) : -1;
+    return index >= 0 ? metaObject->property(index) : QMetaProperty();
+}
+
+// Templates read the same few properties of many objects: within a render
+// each is searched for once.
+QMetaProperty findProperty(const QMetaObject *metaObject, const QString &name, LookupCache::Search search)
+{
+    if (LookupCache *cache = LookupCache::current())
+        return cache->property(metaObject, name, search);
+    return search(metaObject, name);
+}
+
 // Meta-object names are C strings, so a name holding a NUL is none of them;
 // handed to a char * lookup it would be cut short and match a shorter name.
 bool fitsCString(const QByteArray &name)
@@ -126,6 +151,24 @@ QVariant lookupEnumerator(const QMetaObject *metaObject, const QString &property
             return enumVariable(enumerator, value);
     }
     return {};
+}
+
+// A property's value read into a variant made for it. QMetaProperty::read
+// does the same with more set-up on each call; a property of type QVariant,
+// or a class that hands out its own storage, still gets what it would.
+QVariant readProperty(const QMetaProperty &metaProperty, const QObject *target)
+{
+    const QMetaType type = metaProperty.metaType();
+    if (type == QMetaType::fromType<QVariant>())
+        return metaProperty.read(target);
+    QVariant value(type);
+    void *storage = value.data();
+    int status = -1;
+    void *argv[] = {storage, &value, &status};
+    QMetaObject::metacall(const_cast<QObject *>(target), QMetaObject::ReadProperty, metaProperty.propertyIndex(), argv);
+    if (status == -1 && argv[0] != storage)
+        return QVariant(type, argv[0]);
+    return value;
 }
 
 QVariant lookupObject(const QVariant &object, const QString &property)
@@ -153,27 +196,25 @@ QVariant lookupObject(const QVariant &object, const QString &property)
     }
 
     const QMetaObject *metaObject = target->metaObject();
-    const MetaName name(property);
-    const int index = name.cString() ? propertyIndex(metaObject, name.cString()) : -1;
-    if (index >= 0) {
-        const QMetaProperty metaProperty = metaObject->property(index);
-        return propertyValue(metaProperty, metaProperty.read(target));
-    }
+    const QMetaProperty metaProperty = findProperty(metaObject, property, objectProperty);
+    if (metaProperty.isValid())
+        return propertyValue(metaProperty, readProperty(metaProperty, target));
 
     const QVariant enumerator = lookupEnumerator(metaObject, property);
     if (enumerator.isValid())
         return enumerator;
 
+    const MetaName name(property);
     return name.cString() ? target->property(name.cString()) : QVariant();
 }
 
 // Qt also views text as a sequence of characters; for templates a string is
 // one value, and its methods come from the registry.
-bool isSequence(const QVariant &object)
+bool isSequence(QMetaType type)
 {
-    const int id = object.typeId();
+    const int id = type.id();
     return id != QMetaType::QString && id != QMetaType::QByteArray
-        && object.canConvert<QVariantList>();
+        && QMetaType::canConvert(type, QMetaType::fromType<QVariantList>());
 }
 
 // The value to iterate: the value itself when Qt can view it as a container,
@@ -296,9 +337,8 @@ std::optional<QVariant> lookupKnownType(const QVariant &object, const QString &p
     return std::nullopt;
 }
 
-bool isGadget(const QVariant &object)
+bool isGadget(QMetaType type)
 {
-    const QMetaType type = object.metaType();
     return type.metaObject() && (type.flags() & QMetaType::IsGadget);
 }
 
@@ -306,16 +346,36 @@ bool isGadget(const QVariant &object)
 std::optional<QVariant> lookupGadget(const QVariant &object, const QString &property)
 {
     const QMetaObject *metaObject = object.metaType().metaObject();
-    const MetaName name(property);
-    const int index = name.cString() ? metaObject->indexOfProperty(name.cString()) : -1;
-    if (index >= 0) {
-        const QMetaProperty metaProperty = metaObject->property(index);
+    const QMetaProperty metaProperty = findProperty(metaObject, property, gadgetProperty);
+    if (metaProperty.isValid())
         return propertyValue(metaProperty, metaProperty.readOnGadget(object.constData()));
-    }
     const QVariant enumerator = lookupEnumerator(metaObject, property);
     if (enumerator.isValid())
         return enumerator;
     return std::nullopt;
+}
+
+LookupRoute routeOf(QMetaType type)
+{
+    if (QMetaType::canConvert(type, QMetaType::fromType<QObject *>()))
+        return LookupRoute::Object;
+    if (isSequence(type))
+        return LookupRoute::Sequence;
+    if (QMetaType::canConvert(type, QMetaType::fromType<QVariantHash>()))
+        return LookupRoute::Associative;
+    if (isGadget(type))
+        return LookupRoute::Gadget;
+    return LookupRoute::Registry;
+}
+
+// Qt answers the conversion questions of routeOf under a global lock, and
+// the answers change only when a converter is registered: within a render
+// each type is asked about once.
+LookupRoute cachedRouteOf(QMetaType type)
+{
+    if (LookupCache *cache = LookupCache::current())
+        return cache->route(type, routeOf);
+    return routeOf(type);
 }
 
 } // namespace
@@ -324,16 +384,19 @@ QVariant MetaType::lookup(const QVariant &object, const QString &property)
 {
     if (auto result = lookupKnownType(object, property))
         return *std::move(result);
-    if (object.canConvert<QObject *>())
+    switch (cachedRouteOf(object.metaType())) {
+    case LookupRoute::Object:
         return lookupObject(object, property);
-    if (isSequence(object))
+    case LookupRoute::Sequence:
         return lookupSequence(object, property);
-    if (object.canConvert<QVariantHash>())
+    case LookupRoute::Associative:
         return lookupAssociative(object, property);
-
-    if (isGadget(object)) {
+    case LookupRoute::Gadget:
         if (const auto result = lookupGadget(object, property))
             return *result;
+        break;
+    case LookupRoute::Registry:
+        break;
     }
     return CustomTypeRegistry::instance().lookup(object, property);
 }

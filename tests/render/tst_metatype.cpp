@@ -1,3 +1,5 @@
+#include "context.h"
+#include "engine.h"
 #include "metatype.h"
 #include "safestring.h"
 
@@ -46,6 +48,16 @@ public:
     using Palette::Palette;
     QString hotLabel() const { return u"hot"_s; }
     int heat() const { return 9; }
+};
+
+// Has a property of Palette's name, at another index and of another value.
+class Tag : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString label READ label CONSTANT)
+public:
+    using QObject::QObject;
+    QString label() const { return u"cold"_s; }
 };
 
 // A second enumeration with a value equal to Palette::Green.
@@ -127,6 +139,8 @@ private Q_SLOTS:
     void objectLookup_data();
     void objectLookup();
     void redeclaredProperty();
+    void lookupsInRender_data();
+    void lookupsInRender();
     void objectChildren();
     void nullObject_data();
     void nullObject();
@@ -213,6 +227,59 @@ void TestMetaType::redeclaredProperty()
     const QVariant object = QVariant::fromValue(&palette);
     QCOMPARE(MetaType::lookup(object, u"label"_s), QVariant(u"warm"_s));
     QCOMPARE(MetaType::lookup(object, u"heat"_s), QVariant(9));
+}
+
+// A render remembers what it found: each row reads one name on values of
+// several classes and types, through one variable of a loop.
+void TestMetaType::lookupsInRender_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QStringList>("warnings");
+
+    QTest::newRow("one name on several classes") << u"{% for o in objects %}{{ o.label }} {% endfor %}"_s
+                                                 << u"warm cold warm warm "_s << QStringList();
+    QTest::newRow("redeclared property") << u"{% for o in objects %}[{{ o.label }} {{ o.heat }}]{% endfor %}"_s
+                                         << u"[warm ][cold ][warm 9][warm ]"_s << QStringList();
+    QTest::newRow("enum property") << u"{% for o in objects %}[{{ o.colour }} {{ o.colour.key }}]{% endfor %}"_s
+                                   << u"[1 Green][ ][1 Green][1 Green]"_s << QStringList();
+    QTest::newRow("dynamic property") << u"{% for o in objects %}[{{ o.shade }}]{% endfor %}"_s << u"[7][][][7]"_s
+                                      << QStringList();
+    QTest::newRow("enumeration key") << u"{% for o in objects %}[{{ o.Large }}]{% endfor %}"_s
+                                     << u"[10][][10][10]"_s << QStringList();
+    QTest::newRow("unknown name") << u"{% for o in objects %}[{{ o.missing }}]{% endfor %}"_s << u"[][][][]"_s
+                                  << QStringList();
+    QTest::newRow("gadget among other types") << u"{% for v in values %}[{{ v.corners }}|{{ v.kind.key }}]{% endfor %}"_s
+                                              << u"[4|Square][|][|][|][4|Square]"_s << QStringList();
+    QTest::newRow("types that convert") << u"{% for v in values %}[{{ v.0 }}{{ v.k }}]{% endfor %}"_s
+                                        << u"[][][a][b][]"_s
+                                        << QStringList(4, u"Don't know how to handle metatype Shape"_s);
+}
+
+void TestMetaType::lookupsInRender()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QFETCH(QStringList, warnings);
+
+    Palette palette;
+    palette.setProperty("shade", 7);
+    HotPalette hot;
+    Tag tag;
+    const QVariantList objects{QVariant::fromValue(&palette), QVariant::fromValue<QObject *>(&tag),
+                               QVariant::fromValue(&hot), QVariant::fromValue<QObject *>(&palette)};
+    const QVariantList values{QVariant::fromValue(Shape()), QVariant::fromValue(&palette),
+                              QVariant::fromValue(Bag{{u"a"_s}}), QVariant::fromValue(Ledger{{{u"k"_s, u"b"_s}}}),
+                              QVariant::fromValue(Shape())};
+    Vorlin::Engine engine;
+    const Vorlin::Template page = engine.newTemplate(text, u"page"_s);
+    QVERIFY(page);
+
+    for (const QString &warning : warnings)
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+    QTest::failOnWarning(QRegularExpression(u".*"_s));
+    Vorlin::Context context(QVariantHash{{u"objects"_s, objects}, {u"values"_s, values}});
+    QCOMPARE(page->render(&context), expected);
 }
 
 void TestMetaType::objectChildren()
