@@ -1,10 +1,13 @@
 #include "lexer_p.h"
 
-#include "lexerobject_p.h"
+#include <QtCore/QtAlgorithms>
 
 #include <algorithm>
-#include <array>
-#include <memory>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Vorlin
 {
@@ -12,140 +15,30 @@ namespace Vorlin
 namespace
 {
 
-using NewlineTransition = CharacterTransition<u'\n', MarkNewline>;
-
-template<typename Test, typename Action = NullLexerAction>
-using TestTransition = LexerObject<LexerTransition, Test, Action, NullLexerAction>;
-
-// Accepts nothing: taken only when the input ends.
-template<typename Action>
-using EndTransition = LexerObject<LexerTransition, CharTransitionInterface, Action, NullLexerAction>;
-
-using NeitherSpaceNorBrace = Negate<OrTest<IsSpace, CharacterTest<u'{'>>>;
-using NeitherBraceNorSpace = Negate<OrTest<CharacterTest<u'{'>, IsSpace>>;
-using SpaceButNotNewline = AndTest<Negate<CharacterTest<u'\n'>>, IsSpace>;
-using NoneOfBraceHashPercentNewline = Negate<OrTest<CharacterTest<u'{'>, OrTest<CharacterTest<u'#'>, OrTest<CharacterTest<u'%'>, CharacterTest<u'\n'>>>>>;
-using NoneOfBraceHashPercent = Negate<OrTest<CharacterTest<u'{'>, OrTest<CharacterTest<u'#'>, CharacterTest<u'%'>>>>;
-using NoneOfHashPercentNewline = Negate<OrTest<CharacterTest<u'#'>, OrTest<CharacterTest<u'%'>, CharacterTest<u'\n'>>>>;
-
-template<typename TransitionType>
-TransitionType *addTransition(Lexer *lexer, LexerState *source, LexerState *target)
+bool isSpaceButNotNewline(char16_t c)
 {
-    auto *transition = new TransitionType(lexer, source);
-    transition->setTargetState(target);
-    return transition;
+    return c != u'\n' && QChar::isSpace(c);
 }
 
-template<typename Action>
-void addEndTransition(Lexer *lexer, LexerState *source, LexerState *finished)
+// The position of the first newline or @p stop in text[from, size), or size.
+// Nearly all of a template is passed over here, eight characters at a time
+// where the processor allows.
+int findNewlineOr(char16_t stop, const char16_t *text, int from, int size)
 {
-    source->setEndTransition(addTransition<EndTransition<Action>>(lexer, source, finished));
-}
-
-/// The inside of a tag: a newline abandons it; `closer` followed by `}`
-/// completes it.
-template<char16_t closer>
-void addTagBody(Lexer *lexer, LexerState *body, LexerState *closing, LexerState *textState,
-                LexerState *afterTag)
-{
-    addTransition<NewlineTransition>(lexer, body, textState);
-    addTransition<CharacterTransition<closer>>(lexer, body, closing);
-
-    addTransition<NewlineTransition>(lexer, closing, textState);
-    addTransition<NegateCharacterTransition<u'}'>>(lexer, closing, body);
-    addTransition<CharacterTransition<u'}', MarkEndSyntax>>(lexer, closing, afterTag);
-}
-
-/// After a tag and the spaces behind it, smart trimming decides on the next
-/// character whether the tag stood alone on its line.
-void addTrimmingTagEnd(Lexer *lexer, LexerState *state, LexerState *inText, LexerState *afterBrace,
-                       LexerState *finished)
-{
-    addTransition<TestTransition<NeitherBraceNorSpace, TokenFinalizer>>(lexer, state, inText);
-    addTransition<CharacterTransition<u'{', FinalizeAndMarkStartSyntax>>(lexer, state, afterBrace);
-    addEndTransition<TokenFinalizerWithTrimming>(lexer, state, finished);
-}
-
-// A state whose only transitions are on a newline and on one other
-// character: every other character passes through it without effect.
-struct QuietState {
-    const LexerState *state;
-    char16_t stop;
-};
-
-using QuietStates = std::array<QuietState, 4>;
-
-TextProcessingMachine *createMachine(Lexer *lexer, bool smartTrim, QuietStates &quiet)
-{
-    auto *machine = new TextProcessingMachine;
-    auto *running = new LexerState(machine);
-    auto *finished = new LexerState(machine);
-    machine->setInitialState(running);
-
-    auto *inText = new LexerObject<LexerState, CharTransitionInterface, MarksClearer, NullLexerAction>(lexer, running);
-    LexerState *atLineStart = smartTrim ? new LexerState(running) : nullptr;
-    auto *afterBrace = new LexerState(running);
-    auto *inBlockTag = new LexerState(running);
-    auto *inBlockTagPercent = new LexerState(running);
-    auto *inComment = new LexerState(running);
-    auto *inCommentHash = new LexerState(running);
-    auto *afterDoubleBrace = new LexerState(running);
-    auto *inVariable = new LexerState(running);
-    auto *inVariableBrace = new LexerState(running);
-    LexerState *afterTag = smartTrim
-        ? new LexerState(running)
-        : new LexerObject<LexerState, CharTransitionInterface, TokenFinalizer, NullLexerAction>(lexer, running);
-
-    quiet = {{{inText, u'{'}, {inBlockTag, u'%'}, {inComment, u'#'}, {inVariable, u'}'}}};
-
-    LexerState *textState = smartTrim ? atLineStart : inText;
-    running->setInitialState(textState);
-
-    addTransition<NewlineTransition>(lexer, inText, textState);
-    addTransition<CharacterTransition<u'{'>>(lexer, inText, afterBrace);
-
-    if (smartTrim) {
-        addTransition<NewlineTransition>(lexer, atLineStart, atLineStart);
-        addTransition<CharacterTransition<u'{'>>(lexer, atLineStart, afterBrace);
-        addTransition<TestTransition<NeitherSpaceNorBrace>>(lexer, atLineStart, inText);
+    int i = from;
+#if defined(__SSE2__)
+    const __m128i newlines = _mm_set1_epi16(short(u'\n'));
+    const __m128i stops = _mm_set1_epi16(short(stop));
+    for (; i + 8 <= size; i += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
+        const __m128i hits = _mm_or_si128(_mm_cmpeq_epi16(chunk, newlines), _mm_cmpeq_epi16(chunk, stops));
+        if (const uint mask = uint(_mm_movemask_epi8(hits)))
+            return i + int(qCountTrailingZeroBits(mask) / 2);
     }
-
-    addTransition<CharacterTransition<u'%', MarkStartSyntax>>(lexer, afterBrace, inBlockTag);
-    addTransition<CharacterTransition<u'#', MarkStartSyntax>>(lexer, afterBrace, inComment);
-    addTransition<CharacterTransition<u'{', MarkStartSyntax>>(lexer, afterBrace, afterDoubleBrace);
-    if (smartTrim) {
-        addTransition<TestTransition<NoneOfBraceHashPercentNewline>>(lexer, afterBrace, inText);
-        addTransition<NewlineTransition>(lexer, afterBrace, atLineStart);
-    } else {
-        addTransition<NewlineTransition>(lexer, afterBrace, inText);
-        addTransition<TestTransition<NoneOfBraceHashPercent>>(lexer, afterBrace, inText);
-    }
-
-    addTagBody<u'%'>(lexer, inBlockTag, inBlockTagPercent, textState, afterTag);
-    addTagBody<u'#'>(lexer, inComment, inCommentHash, textState, afterTag);
-
-    // A second brace before % or # restarts the tag there.
-    addTransition<CharacterTransition<u'%', MarkStartSyntax>>(lexer, afterDoubleBrace, inBlockTag);
-    addTransition<CharacterTransition<u'#', MarkStartSyntax>>(lexer, afterDoubleBrace, inComment);
-    addTransition<TestTransition<NoneOfHashPercentNewline>>(lexer, afterDoubleBrace, inVariable);
-    addTransition<NewlineTransition>(lexer, afterDoubleBrace, textState);
-
-    addTagBody<u'}'>(lexer, inVariable, inVariableBrace, textState, afterTag);
-
-    if (smartTrim) {
-        auto *afterTagSpace = new LexerState(running);
-        addTransition<CharacterTransition<u'\n', TokenFinalizerWithTrimmingAndNewline>>(lexer, afterTag, atLineStart);
-        addTransition<TestTransition<SpaceButNotNewline>>(lexer, afterTag, afterTagSpace);
-        addTrimmingTagEnd(lexer, afterTag, inText, afterBrace, finished);
-
-        addTransition<CharacterTransition<u'\n', TokenFinalizerWithTrimmingAndNewline>>(lexer, afterTagSpace, atLineStart);
-        addTrimmingTagEnd(lexer, afterTagSpace, inText, afterBrace, finished);
-    } else {
-        afterTag->setUnconditionalTransition(inText);
-    }
-
-    addEndTransition<TokenFinalizer>(lexer, running, finished);
-    return machine;
+#endif
+    while (i < size && text[i] != u'\n' && text[i] != stop)
+        ++i;
+    return i;
 }
 
 } // namespace
@@ -157,27 +50,160 @@ Lexer::Lexer(const QString &templateString)
 
 QList<Token> Lexer::tokenize(TrimMode mode)
 {
-    QuietStates quiet;
-    const std::unique_ptr<TextProcessingMachine> machine(createMachine(this, mode == SmartTrim, quiet));
-    machine->start();
     reset();
+    m_smartTrim = mode == SmartTrim;
     const QChar *text = m_templateString.constData();
     const int size = int(m_templateString.size());
+    State state = m_smartTrim ? AtLineStart : InText;
     for (; m_processedChars < size; ++m_processedChars) {
-        // Text and tag bodies are skipped up to the next character that
-        // can move the machine.
-        const auto found = std::find_if(quiet.cbegin(), quiet.cend(),
-                                        [&machine](const QuietState &q) { return q.state == machine->currentState(); });
-        if (found != quiet.cend()) {
-            while (m_processedChars < size && text[m_processedChars] != u'\n' && text[m_processedChars] != found->stop)
-                ++m_processedChars;
-            if (m_processedChars == size)
-                break;
-        }
-        machine->processCharacter(text[m_processedChars]);
+        skipQuietText(state);
+        if (m_processedChars == size)
+            break;
+        state = step(state, text[m_processedChars].unicode());
     }
-    machine->finish();
-    return m_tokenList;
+    // Only a tag that ended the input still waits to know how its line ends.
+    if (state == AfterTag || state == AfterTagSpace)
+        finalizeTokenWithTrimmedWhitespace();
+    else
+        finalizeToken();
+    return std::exchange(m_tokenList, {});
+}
+
+void Lexer::skipQuietText(State state)
+{
+    // Text and tag bodies change state only at a newline and at one other
+    // character; everything up to there passes unseen.
+    char16_t stop;
+    switch (state) {
+    case InText:
+        stop = u'{';
+        break;
+    case InBlockTag:
+        stop = u'%';
+        break;
+    case InComment:
+        stop = u'#';
+        break;
+    case InVariable:
+        stop = u'}';
+        break;
+    default:
+        return;
+    }
+    m_processedChars = findNewlineOr(stop, reinterpret_cast<const char16_t *>(m_templateString.constData()),
+                                     m_processedChars, int(m_templateString.size()));
+}
+
+Lexer::State Lexer::enterText()
+{
+    clearMarkers();
+    return InText;
+}
+
+Lexer::State Lexer::enterLineStart()
+{
+    // Without smart trimming a new line is plain text.
+    return m_smartTrim ? AtLineStart : enterText();
+}
+
+Lexer::State Lexer::enterAfterTag()
+{
+    if (m_smartTrim)
+        return AfterTag;
+    finalizeToken();
+    return enterText();
+}
+
+Lexer::State Lexer::step(State state, char16_t c)
+{
+    // A newline abandons any tag that is still open.
+    const auto newline = [this] {
+        markNewline();
+        return enterLineStart();
+    };
+    switch (state) {
+    case AtLineStart:
+        if (c == u'\n') {
+            markNewline();
+            return AtLineStart;
+        }
+        if (c == u'{')
+            return AfterBrace;
+        return QChar::isSpace(c) ? AtLineStart : enterText();
+    case InText:
+        if (c == u'\n')
+            return newline();
+        return c == u'{' ? AfterBrace : InText;
+    case AfterBrace:
+        switch (c) {
+        case u'%':
+            markStartSyntax();
+            return InBlockTag;
+        case u'#':
+            markStartSyntax();
+            return InComment;
+        case u'{':
+            markStartSyntax();
+            return AfterDoubleBrace;
+        case u'\n':
+            return newline();
+        default:
+            return enterText();
+        }
+    case InBlockTag:
+        if (c == u'\n')
+            return newline();
+        return c == u'%' ? InBlockTagPercent : InBlockTag;
+    case InComment:
+        if (c == u'\n')
+            return newline();
+        return c == u'#' ? InCommentHash : InComment;
+    case InVariable:
+        if (c == u'\n')
+            return newline();
+        return c == u'}' ? InVariableBrace : InVariable;
+    case InBlockTagPercent:
+    case InCommentHash:
+    case InVariableBrace:
+        if (c == u'\n')
+            return newline();
+        if (c != u'}')
+            return state == InBlockTagPercent ? InBlockTag : (state == InCommentHash ? InComment : InVariable);
+        markEndSyntax();
+        return enterAfterTag();
+    case AfterDoubleBrace:
+        // A second brace before % or # restarts the tag there.
+        switch (c) {
+        case u'%':
+            markStartSyntax();
+            return InBlockTag;
+        case u'#':
+            markStartSyntax();
+            return InComment;
+        case u'\n':
+            return newline();
+        default:
+            return InVariable;
+        }
+    case AfterTag:
+    case AfterTagSpace:
+        // Smart trimming decides on the first character after a tag and
+        // its spaces whether the tag stood alone on its line.
+        if (c == u'\n') {
+            finalizeTokenWithTrimmedWhitespace();
+            markNewline();
+            return AtLineStart;
+        }
+        if (isSpaceButNotNewline(c))
+            return AfterTagSpace;
+        finalizeToken();
+        if (c != u'{')
+            return enterText();
+        markStartSyntax();
+        return AfterBrace;
+    }
+    Q_UNREACHABLE();
+    return state;
 }
 
 void Lexer::reset()
@@ -250,10 +276,10 @@ void Lexer::finalizeToken(int nextPosition, bool withSyntax)
     if (opener == QLatin1Char('#'))
         return;
     const int tokenType = opener == QLatin1Char('{') ? VariableToken : BlockToken;
-    const QString content = m_templateString.mid(m_startSyntaxPosition + 1,
-                                                 m_endSyntaxPosition - m_startSyntaxPosition - 3);
+    const QStringView content = QStringView(m_templateString)
+                                    .mid(m_startSyntaxPosition + 1, m_endSyntaxPosition - m_startSyntaxPosition - 3);
     // A tag closes on the line it opens, so its line starts before its brace.
-    m_tokenList.append({tokenType, m_lineCount, content.trimmed(), m_startSyntaxPosition - 1 - m_lineStart});
+    m_tokenList.append({tokenType, m_lineCount, content.trimmed().toString(), m_startSyntaxPosition - 1 - m_lineStart});
 }
 
 } // namespace Vorlin

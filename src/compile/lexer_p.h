@@ -15,7 +15,7 @@ enum TrimMode {
 };
 
 /// Cuts template text into text, variable and block tokens in one pass,
-/// driven by a character state machine. Never fails: markup that is not
+/// driven by a small state machine. Never fails: markup that is not
 /// closed on its line stays literal text.
 class Lexer
 {
@@ -24,20 +24,40 @@ public:
 
     QList<Token> tokenize(TrimMode mode = NoSmartTrim);
 
-    // The machine's actions work through these.
+private:
+    enum State {
+        AtLineStart,
+        InText,
+        AfterBrace,
+        InBlockTag,
+        InBlockTagPercent,
+        InComment,
+        InCommentHash,
+        AfterDoubleBrace,
+        InVariable,
+        InVariableBrace,
+        AfterTag,
+        AfterTagSpace
+    };
+
+    State step(State state, char16_t c);
+    void skipQuietText(State state);
+    State enterText();
+    State enterLineStart();
+    State enterAfterTag();
+
+    void reset();
     void clearMarkers();
     void markStartSyntax();
     void markEndSyntax();
     void markNewline();
     void finalizeToken();
     void finalizeTokenWithTrimmedWhitespace();
-
-private:
-    void reset();
     void finalizeToken(int nextPosition, bool withSyntax);
 
     QString m_templateString;
     QList<Token> m_tokenList;
+    bool m_smartTrim = false;
     int m_lineCount = 0;
     int m_lineStart = 0;
     int m_processedChars = 0;

@@ -76,8 +76,9 @@ void TemplateImpl::setContent(const QString &templateString)
                                 .arg(objectName()));
 
         Lexer lexer(templateString);
-        const QList<Token> tokens = lexer.tokenize(d->m_smartTrim ? SmartTrim : NoSmartTrim);
-        Parser parser(tokens, this);
+        // The parser holds the only copy of the tokens, so taking them one by
+        // one never copies the list.
+        Parser parser(lexer.tokenize(d->m_smartTrim ? SmartTrim : NoSmartTrim), this);
         const NodeList nodes = parser.parse(this);
         found = parser.recoveredErrors();
         if (!found.isEmpty())
