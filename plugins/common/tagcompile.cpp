@@ -5,6 +5,8 @@
 
 #include <QtCore/QRegularExpression>
 
+#include <algorithm>
+
 namespace Vorlin
 {
 
@@ -104,7 +106,8 @@ std::pair<NodeList, NodeList> parseTwoBodies(const QString &tag, Node *node,
 
 void requireBareTag(const Token &token, const Parser *p)
 {
-    if (!token.content.simplified().contains(QLatin1Char(' ')))
+    const QStringView content = QStringView(token.content).trimmed();
+    if (std::none_of(content.cbegin(), content.cend(), [](QChar c) { return c.isSpace(); }))
         return;
     const auto *t = qobject_cast<const TemplateImpl *>(p->parent());
     throw Exception(ErrSyntax,
@@ -112,9 +115,9 @@ void requireBareTag(const Token &token, const Parser *p)
                     {t ? t->objectName() : QString(), token.line, token.column});
 }
 
-QString tagName(const QString &tagContent)
+QStringView tagName(const QString &tagContent)
 {
-    return tagContent.section(QLatin1Char(' '), 0, 0);
+    return QStringView(tagContent).left(tagContent.indexOf(QLatin1Char(' ')));
 }
 
 } // namespace Vorlin

@@ -65,8 +65,8 @@ std::pair<NodeList, NodeList> parseTwoBodies(const QString &tag, Node *node,
 void requireBareTag(const Token &token, const Parser *p);
 
 /// The name of a block tag as the parser cuts it: the content up to the
-/// first space.
-QString tagName(const QString &tagContent);
+/// first space. A view into @p tagContent.
+QStringView tagName(const QString &tagContent);
 
 } // namespace Vorlin
 

@@ -12,8 +12,7 @@
 #include <vorlin/rendercontext.h>
 #include <vorlin/renderlimits.h>
 
-#include <QtCore/QRegularExpression>
-
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -28,12 +27,16 @@ QString forLoopName()
     return QStringLiteral("forloop");
 }
 
-// A name that a variable can reach again: no quotes, filters, dots or
-// spaces, and no leading underscore.
-bool isPlainName(const QString &name)
+// A name that a variable can reach again: ASCII letters, digits and
+// underscores, not leading with an underscore.
+bool isPlainName(QStringView name)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9_]*$"));
-    return plain.match(name).hasMatch();
+    const auto isAlnum = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9');
+    };
+    return !name.isEmpty() && isAlnum(name.front())
+        && std::all_of(name.cbegin() + 1, name.cend(), [&](QChar c) { return isAlnum(c) || c == u'_'; });
 }
 
 // The "forloop" value: one hash whose entries are rewritten every turn.
@@ -182,15 +185,16 @@ Node *ForNodeFactory::createNode(const QString &tagContent, Parser *p)
     if (parts.size() < 4 || parts.at(inPosition) != QLatin1String("in"))
         throwFormatError(tagContent);
 
+    // The names may be written "a,b", "a, b" or "a , b"; one part needs no joining.
+    const QString joined = inPosition == 2 ? parts.at(1) : parts.mid(1, inPosition - 1).join(QLatin1Char(' '));
     QStringList loopVariables;
-    const QStringList names = parts.mid(1, inPosition - 1).join(QLatin1Char(' ')).split(QLatin1Char(','));
-    for (const QString &name : names) {
-        const QString trimmed = name.trimmed();
+    for (const QStringView name : QStringView(joined).split(u',')) {
+        const QStringView trimmed = name.trimmed();
         if (!isPlainName(trimmed)) {
             throw tagError(QStringLiteral("for"),
                            QStringLiteral("received an invalid loop variable \"%1\": %2").arg(trimmed, tagContent));
         }
-        loopVariables.append(trimmed);
+        loopVariables.append(trimmed.size() == joined.size() ? joined : trimmed.toString());
     }
 
     const QString tag = QStringLiteral("for");

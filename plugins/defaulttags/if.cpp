@@ -14,8 +14,9 @@ namespace Vorlin
 
 Node *IfNodeFactory::createNode(const QString &tagContent, Parser *p)
 {
-    const QStringList branchEnds = {QStringLiteral("elif"), QStringLiteral("else"),
-                                    QStringLiteral("endif")};
+    static const QStringList branchEnds = {QStringLiteral("elif"), QStringLiteral("else"),
+                                           QStringLiteral("endif")};
+    static const QStringList end = {QStringLiteral("endif")};
     const QString tag = QStringLiteral("if");
     auto node = std::make_unique<IfNode>();
     QSharedPointer<IfExpression> condition = IfExpression::compile(smartSplit(tagContent).mid(1), p);
@@ -29,7 +30,7 @@ Node *IfNodeFactory::createNode(const QString &tagContent, Parser *p)
     }
     if (tagName(next.content) == QLatin1String("else")) {
         requireBareTag(next, p);
-        node->addBranch({}, parseBody(tag, node.get(), {QStringLiteral("endif")}, p));
+        node->addBranch({}, parseBody(tag, node.get(), end, p));
         next = p->takeNextToken();
     }
     requireBareTag(next, p);

@@ -1,5 +1,6 @@
 #include "filterexpression.h"
 #include "filterexpression_p.h"
+#include "variable_p.h"
 
 #include "exception.h"
 #include "parser.h"
@@ -71,7 +72,7 @@ FilterExpressionPrivate *FilterExpressionPrivate::compile(FilterExpression *fe, 
 
     // A plain name or number, the usual case, is one token of the pattern.
     if (isPlainOperand(text)) {
-        d->m_variable = Variable(text);
+        VariablePrivate::of(d->m_variable)->parse(text);
         return d.release();
     }
 
@@ -98,7 +99,7 @@ FilterExpressionPrivate *FilterExpressionPrivate::compile(FilterExpression *fe, 
             if (argument.startsWith(QLatin1Char('|')))
                 throw Exception(ErrEmptyVariable,
                                 QStringLiteral("Missing argument to filter: %1").arg(d->m_filterNames.last()));
-            d->m_filters.last().second = Variable(argument);
+            VariablePrivate::of(d->m_filters.last().second)->parse(argument);
         } else {
             d->m_variable = Variable(token);
         }

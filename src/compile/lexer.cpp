@@ -69,29 +69,29 @@ QList<Token> Lexer::tokenize(TrimMode mode)
     return std::exchange(m_tokenList, {});
 }
 
+char16_t Lexer::quietStop(State state)
+{
+    switch (state) {
+    case InText:
+        return u'{';
+    case InBlockTag:
+        return u'%';
+    case InComment:
+        return u'#';
+    case InVariable:
+        return u'}';
+    default:
+        return 0;
+    }
+}
+
 void Lexer::skipQuietText(State state)
 {
     // Text and tag bodies change state only at a newline and at one other
     // character; everything up to there passes unseen.
-    char16_t stop;
-    switch (state) {
-    case InText:
-        stop = u'{';
-        break;
-    case InBlockTag:
-        stop = u'%';
-        break;
-    case InComment:
-        stop = u'#';
-        break;
-    case InVariable:
-        stop = u'}';
-        break;
-    default:
-        return;
-    }
-    m_processedChars = findNewlineOr(stop, reinterpret_cast<const char16_t *>(m_templateString.constData()),
-                                     m_processedChars, int(m_templateString.size()));
+    if (const char16_t stop = quietStop(state))
+        m_processedChars = findNewlineOr(stop, reinterpret_cast<const char16_t *>(m_templateString.constData()),
+                                         m_processedChars, int(m_templateString.size()));
 }
 
 Lexer::State Lexer::enterText()
@@ -131,46 +131,16 @@ Lexer::State Lexer::step(State state, char16_t c)
             return AfterBrace;
         return QChar::isSpace(c) ? AtLineStart : enterText();
     case InText:
-        if (c == u'\n')
-            return newline();
-        return c == u'{' ? AfterBrace : InText;
-    case AfterBrace:
-        switch (c) {
-        case u'%':
-            markStartSyntax();
-            return InBlockTag;
-        case u'#':
-            markStartSyntax();
-            return InComment;
-        case u'{':
-            markStartSyntax();
-            return AfterDoubleBrace;
-        case u'\n':
-            return newline();
-        default:
-            return enterText();
-        }
     case InBlockTag:
-        if (c == u'\n')
-            return newline();
-        return c == u'%' ? InBlockTagPercent : InBlockTag;
     case InComment:
-        if (c == u'\n')
-            return newline();
-        return c == u'#' ? InCommentHash : InComment;
     case InVariable:
         if (c == u'\n')
             return newline();
-        return c == u'}' ? InVariableBrace : InVariable;
-    case InBlockTagPercent:
-    case InCommentHash:
-    case InVariableBrace:
-        if (c == u'\n')
-            return newline();
-        if (c != u'}')
-            return state == InBlockTagPercent ? InBlockTag : (state == InCommentHash ? InComment : InVariable);
-        markEndSyntax();
-        return enterAfterTag();
+        if (c != quietStop(state))
+            return state;
+        // The brace that may open a tag, or the character that may close one.
+        return State(state + 1);
+    case AfterBrace:
     case AfterDoubleBrace:
         // A second brace before % or # restarts the tag there.
         switch (c) {
@@ -183,8 +153,23 @@ Lexer::State Lexer::step(State state, char16_t c)
         case u'\n':
             return newline();
         default:
-            return InVariable;
+            break;
         }
+        if (state == AfterDoubleBrace)
+            return InVariable;
+        if (c != u'{')
+            return enterText();
+        markStartSyntax();
+        return AfterDoubleBrace;
+    case InBlockTagPercent:
+    case InCommentHash:
+    case InVariableBrace:
+        if (c == u'\n')
+            return newline();
+        if (c != u'}')
+            return State(state - 1);
+        markEndSyntax();
+        return enterAfterTag();
     case AfterTag:
     case AfterTagSpace:
         // Smart trimming decides on the first character after a tag and

@@ -25,6 +25,8 @@ public:
     QList<Token> tokenize(TrimMode mode = NoSmartTrim);
 
 private:
+    // Each state that only a newline or one other character can leave comes
+    // right before the state that character leads to.
     enum State {
         AtLineStart,
         InText,
@@ -40,6 +42,9 @@ private:
         AfterTagSpace
     };
 
+    /// For a state that only a newline or one other character can leave,
+    /// that character; 0 for the others.
+    static char16_t quietStop(State state);
     State step(State state, char16_t c);
     void skipQuietText(State state);
     State enterText();

@@ -44,10 +44,10 @@ private:
     int &m_depth;
 };
 
-QString tagNameOf(const Token &token)
+QStringView tagNameOf(const Token &token)
 {
     // Only a plain space ends the tag name; a tab stays part of it.
-    return token.content.left(token.content.indexOf(QLatin1Char(' ')));
+    return QStringView(token.content).left(token.content.indexOf(QLatin1Char(' ')));
 }
 
 } // namespace
@@ -180,7 +180,8 @@ void ParserPrivate::appendNodeFor(NodeList &list, const Token &token, QObject *p
         node = nodeForVariableToken(token, parent);
         break;
     default: {
-        const QString tagName = tagNameOf(token);
+        // A bare tag's name shares the token's text.
+        const QString tagName = token.content.left(tagNameOf(token).size());
         node = nodeForBlockToken(token, tagName, stopAt);
         node->setParent(parent);
         node->setTagName(tagName);

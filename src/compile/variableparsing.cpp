@@ -8,7 +8,6 @@
 #include <QtCore/QLocale>
 
 #include <algorithm>
-#include <memory>
 
 namespace Vorlin
 {
@@ -30,6 +29,18 @@ QStringList pathSegments(const QString &path)
     // A path of one name shares its text.
     segments.append(start == 0 ? path : path.sliced(start));
     return segments;
+}
+
+// Whether the path or one of its attributes begins with an underscore.
+bool hasPartWithUnderscore(QStringView path)
+{
+    if (path.startsWith(u'_'))
+        return true;
+    for (qsizetype dot = path.indexOf(u'.'); dot >= 0; dot = path.indexOf(u'.', dot + 1)) {
+        if (dot + 1 < path.size() && path.at(dot + 1) == u'_')
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -57,42 +68,46 @@ QVariant VariablePrivate::literalNumber(const QString &text)
     return {};
 }
 
-VariablePrivate *VariablePrivate::parse(Variable *variable, const QString &var)
+void VariablePrivate::parse(const QString &var)
 {
-    // Owned here until parsing succeeds, so a syntax error leaks nothing.
-    auto d = std::make_unique<VariablePrivate>(variable);
-    d->m_varString = var;
+    m_varString = var;
 
     QString inner = var;
     if (var.startsWith(QLatin1String("_("))) {
-        d->m_localize = true;
+        m_localize = true;
         inner = var.mid(2, var.size() - 3);
     }
 
     if (inner.endsWith(QLatin1Char('.')))
         throw Exception(ErrSyntax, QStringLiteral("Variable may not end with a dot: %1").arg(quotedExcerpt(inner)));
 
-    d->m_literal = literalNumber(inner);
-    if (d->m_literal.isValid())
-        return d.release();
+    m_literal = literalNumber(inner);
+    if (m_literal.isValid())
+        return;
 
     if (inner.startsWith(QLatin1Char('"')) || inner.startsWith(QLatin1Char('\''))) {
-        d->m_literal = QVariant::fromValue(markSafe(SafeString(unescapeStringLiteral(inner))));
-        return d.release();
+        m_literal = QVariant::fromValue(markSafe(SafeString(unescapeStringLiteral(inner))));
+        return;
     }
 
-    if (inner.contains(QLatin1String("._")) || inner.startsWith(QLatin1Char('_')))
+    if (hasPartWithUnderscore(inner))
         throw Exception(ErrSyntax,
                         QStringLiteral("Variables and attributes may not begin with underscores: %1")
                             .arg(quotedExcerpt(inner)));
 
-    d->m_lookups = pathSegments(inner);
-    return d.release();
+    m_lookups = pathSegments(inner);
 }
 
 Variable::Variable(const QString &var)
-    : d_ptr(VariablePrivate::parse(this, var))
+    : d_ptr(new VariablePrivate(this))
 {
+    try {
+        d_ptr->parse(var);
+    } catch (...) {
+        // The destructor does not run for a constructor that throws.
+        delete d_ptr;
+        throw;
+    }
 }
 
 } // namespace Vorlin

@@ -17,7 +17,10 @@ public:
     {
     }
 
-    static VariablePrivate *parse(Variable *variable, const QString &var);
+    /// Fills a fresh private from a variable's text; throws on a syntax error.
+    void parse(const QString &var);
+    /// The private of @p variable, so that compiling fills it in place.
+    static VariablePrivate *of(Variable &variable) { return variable.d_ptr; }
     static QVariant literalNumber(const QString &text);
 
     QVariant resolveQtEnum() const;

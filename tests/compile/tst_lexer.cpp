@@ -123,6 +123,11 @@ void TestLexer::tokenize_data()
     both("brace then newline", s(u"{\n{{ v }}x"), {T(1, s(u"{\n")), V(1, s(u"v")), T(1, s(u"x"))});
     both("tags back to back", s(u"{{ a }}{% b %}x"), {T(0, QString()), V(0, s(u"a")), T(0, QString()), B(0, s(u"b")), T(0, s(u"x"))});
 
+    // Long runs are skipped in blocks of characters; what stops a run may sit anywhere in one.
+    both("long runs between markup", s(u"0123456789abcdefghij\nklm{{ value.name }}nopqrstuvwxyz{% tag with args %}0123456789"),
+         {T(1, s(u"0123456789abcdefghij\nklm")), V(1, s(u"value.name")), T(1, s(u"nopqrstuvwxyz")),
+          B(1, s(u"tag with args")), T(1, s(u"0123456789"))});
+
     both("non-ASCII text", s(u"\u00e9\U0001F600{{ x }}\u4e2d"), {T(0, s(u"\u00e9\U0001F600")), V(0, s(u"x")), T(0, s(u"\u4e2d"))});
 
     const QChar nul(u'\0');
