@@ -28,27 +28,14 @@ LookupCache *LookupCache::current()
     return installed;
 }
 
-// Both are pointers, their low bits always zero: mixed by a multiply whose
-// high bits are folded down, as buckets are picked by the low ones.
-size_t qHash(const LookupCache::Key &key, size_t seed)
-{
-    const quint64 mixed = (quint64(quintptr(key.metaObject)) ^ (quint64(quintptr(key.text)) << 1)) * 0x9E3779B97F4A7C15ull;
-    return size_t(mixed ^ (mixed >> 32)) ^ seed;
-}
-
-QMetaProperty LookupCache::property(const QMetaObject *metaObject, const QString &name, Search search)
+FoundProperty LookupCache::search(const QMetaObject *metaObject, const QString &name, Search search)
 {
     // Text without shared data (literals, raw data) may be gone or changed
     // by the next lookup; it is searched for every time.
     const void *text = const_cast<QString &>(name).data_ptr().d_ptr();
-    if (!text)
-        return search(metaObject, name);
-    const Key key{metaObject, text};
-    const auto found = m_found.constFind(key);
-    if (found != m_found.cend())
-        return found->property;
-    const QMetaProperty property = search(metaObject, name);
-    m_found.insert(key, Found{name, property});
+    const FoundProperty property = search(metaObject, name);
+    if (text)
+        m_found.insert(Key{metaObject, text}, Found{name, property});
     return property;
 }
 

@@ -17,6 +17,28 @@ enum class LookupRoute {
     Registry
 };
 
+/// A property found by name, with what reading it takes worked out once.
+struct FoundProperty {
+    FoundProperty() = default;
+    explicit FoundProperty(const QMetaProperty &found)
+        : property(found)
+        , type(found.metaType())
+        , index(found.propertyIndex())
+        , relativeIndex(found.relativePropertyIndex())
+        , isEnum(found.isEnumType())
+    {
+    }
+
+    bool isValid() const { return property.isValid(); }
+
+    QMetaProperty property;
+    QMetaType type;
+    int index = -1;
+    /// Within the class that declares it.
+    int relativeIndex = -1;
+    bool isEnum = false;
+};
+
 /// What one render has learned about the values it looks properties up in:
 /// the route of each type and the properties found by name, so that a
 /// template reading the same property of many objects asks Qt once.
@@ -33,12 +55,12 @@ public:
     /// The cache of the render running on this thread, or null.
     static LookupCache *current();
 
-    using Search = QMetaProperty (*)(const QMetaObject *metaObject, const QString &name);
+    using Search = FoundProperty (*)(const QMetaObject *metaObject, const QString &name);
     using Route = LookupRoute (*)(QMetaType type);
 
     /// What @p search finds for @p name on @p metaObject, searched for the
     /// first time only; an invalid property when there is none.
-    QMetaProperty property(const QMetaObject *metaObject, const QString &name, Search search);
+    FoundProperty property(const QMetaObject *metaObject, const QString &name, Search search);
 
     /// The route of @p type, asked of @p route the first time only.
     LookupRoute route(QMetaType type, Route route);
@@ -46,6 +68,8 @@ public:
 private:
     LookupCache() = default;
     Q_DISABLE_COPY(LookupCache)
+
+    FoundProperty search(const QMetaObject *metaObject, const QString &name, Search search);
 
     // A name is known by its text's shared data, which the entry keeps
     // alive: that address then names no other text, and no lookup hashes
@@ -55,10 +79,16 @@ private:
         const void *text;
         bool operator==(const Key &other) const { return metaObject == other.metaObject && text == other.text; }
     };
-    friend size_t qHash(const Key &key, size_t seed);
+    // Both are pointers, their low bits always zero: mixed by a multiply
+    // whose high bits are folded down, as buckets are picked by the low ones.
+    friend size_t qHash(const Key &key, size_t seed)
+    {
+        const quint64 mixed = (quint64(quintptr(key.metaObject)) ^ (quint64(quintptr(key.text)) << 1)) * 0x9E3779B97F4A7C15ull;
+        return size_t(mixed ^ (mixed >> 32)) ^ seed;
+    }
     struct Found {
         QString name;
-        QMetaProperty property;
+        FoundProperty property;
     };
 
     QHash<Key, Found> m_found;
@@ -79,6 +109,17 @@ private:
     LookupCache m_cache;
     const bool m_installs;
 };
+
+// Inline: the hit is the common case, and cheaper than a call.
+inline FoundProperty LookupCache::property(const QMetaObject *metaObject, const QString &name, Search search)
+{
+    if (const void *text = const_cast<QString &>(name).data_ptr().d_ptr()) {
+        const auto found = m_found.constFind(Key{metaObject, text});
+        if (found != m_found.cend())
+            return found->property;
+    }
+    return this->search(metaObject, name, search);
+}
 
 } // namespace Vorlin
 

@@ -81,22 +81,23 @@ void Node::introspect(Introspector &introspector) const
 
 void Node::streamValueInContext(OutputStream *stream, const QVariant &input, Context *c) const
 {
+    // Digits need no escaping, and no string of their own either.
+    const auto writeNumber = [stream](int number) {
+        char digits[16];
+        const auto end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
+        char16_t text[16];
+        std::copy(std::begin(digits), end, text);
+        stream->write(QStringView(text, end - digits), false);
+    };
+
     // Text and whole numbers, the usual values, are written as held.
     switch (input.typeId()) {
     case QMetaType::QString:
         stream->write(*static_cast<const QString *>(input.constData()), c->autoEscape());
         return;
-    case QMetaType::Int: {
-        // Digits need no escaping, and no string of their own either.
-        char digits[16];
-        const auto end = std::to_chars(std::begin(digits), std::end(digits),
-                                       *static_cast<const int *>(input.constData()))
-                             .ptr;
-        char16_t text[16];
-        std::copy(std::begin(digits), end, text);
-        stream->write(QStringView(text, end - digits), false);
+    case QMetaType::Int:
+        writeNumber(*static_cast<const int *>(input.constData()));
         return;
-    }
     default:
         break;
     }
@@ -106,17 +107,19 @@ void Node::streamValueInContext(OutputStream *stream, const QVariant &input, Con
         return;
     }
 
-    SafeString text;
-    if (input.userType() == QMetaType::QVariantList) {
-        text = toString(input.value<QVariantList>());
-    } else if (input.userType() == qMetaTypeId<MetaEnumVariable>()) {
-        // Enumeration values are numbers: nothing in them needs escaping.
-        const MetaEnumVariable enumValue = input.value<MetaEnumVariable>();
-        if (enumValue.value >= 0)
-            (*stream) << QString::number(enumValue.value);
-    } else {
-        text = getSafeString(input);
+    if (input.metaType() == QMetaType::fromType<MetaEnumVariable>()) {
+        // Enumeration values are numbers; a whole enumeration writes nothing.
+        const int value = static_cast<const MetaEnumVariable *>(input.constData())->value;
+        if (value >= 0)
+            writeNumber(value);
+        return;
     }
+
+    SafeString text;
+    if (input.userType() == QMetaType::QVariantList)
+        text = toString(input.value<QVariantList>());
+    else
+        text = getSafeString(input);
     if (c->autoEscape() && !text.isSafe())
         text.setNeedsEscape(true);
     (*stream) << text;

@@ -20,6 +20,7 @@ class Palette : public QObject
     Q_PROPERTY(int count READ count CONSTANT)
     Q_PROPERTY(QString label READ label CONSTANT)
     Q_PROPERTY(Colour colour READ colour CONSTANT)
+    Q_PROPERTY(QVariant payload READ payload CONSTANT)
 public:
     enum Colour {
         Red,
@@ -36,6 +37,7 @@ public:
     int count() const { return 3; }
     QString label() const { return u"warm"_s; }
     Colour colour() const { return Green; }
+    QVariant payload() const { return QVariant(2.5); }
 };
 
 // Declares a property of its base's name again, and one of its own.
@@ -76,6 +78,7 @@ struct Shape {
     Q_GADGET
     Q_PROPERTY(int corners MEMBER corners)
     Q_PROPERTY(Kind kind MEMBER kind)
+    Q_PROPERTY(QVariant payload MEMBER payload)
 public:
     enum Kind {
         Round,
@@ -85,8 +88,19 @@ public:
 
     int corners = 4;
     Kind kind = Square;
+    QVariant payload = u"p"_s;
 };
 Q_DECLARE_METATYPE(Shape)
+
+// A gadget whose base declares properties too.
+struct Circle : Shape {
+    Q_GADGET
+    Q_PROPERTY(int radius MEMBER radius)
+public:
+    Circle() { corners = 0; }
+    int radius = 7;
+};
+Q_DECLARE_METATYPE(Circle)
 
 // Value types that are no containers but convert to one.
 struct Bag {
@@ -152,6 +166,8 @@ private Q_SLOTS:
 
     void gadgetLookup_data();
     void gadgetLookup();
+    void inheritedGadgetLookup_data();
+    void inheritedGadgetLookup();
 
     void sequenceLookup_data();
     void sequenceLookup();
@@ -192,6 +208,7 @@ void TestMetaType::objectLookup_data()
         QTest::newRow(held + "unknown non-ASCII name") << asQObject << u"c\u00f6unt"_s << QVariant();
         QTest::newRow(held + "empty name") << asQObject << QString() << QVariant();
         QTest::newRow(held + "enum property") << asQObject << u"colour"_s << enumValue("Colour", 1);
+        QTest::newRow(held + "QVariant property") << asQObject << u"payload"_s << QVariant(2.5);
         QTest::newRow(held + "enumeration name") << asQObject << u"Colour"_s << enumValue("Colour", -1);
         QTest::newRow(held + "enumeration key") << asQObject << u"Green"_s << enumValue("Colour", 1);
         QTest::newRow(held + "key with value 0") << asQObject << u"Red"_s << enumValue("Colour", 0);
@@ -394,6 +411,7 @@ void TestMetaType::gadgetLookup_data()
     const QMetaEnum kind = Shape::staticMetaObject.enumerator(0);
     QTest::newRow("plain property") << u"corners"_s << QVariant(4);
     QTest::newRow("enum property") << u"kind"_s << QVariant::fromValue(MetaEnumVariable(kind, 1));
+    QTest::newRow("QVariant property") << u"payload"_s << QVariant(u"p"_s);
     QTest::newRow("enumeration name") << u"Kind"_s << QVariant::fromValue(MetaEnumVariable(kind, -1));
     QTest::newRow("enumeration key") << u"Round"_s << QVariant::fromValue(MetaEnumVariable(kind, 0));
     QTest::newRow("property name then NUL") << u"corners\0"_s << QVariant();
@@ -408,6 +426,28 @@ void TestMetaType::gadgetLookup()
     if (!expected.isValid())
         QTest::ignoreMessage(QtWarningMsg, "Don't know how to handle metatype Shape");
     const QVariant result = MetaType::lookup(QVariant::fromValue(Shape()), property);
+    QCOMPARE(result.metaType(), expected.metaType());
+    QCOMPARE(result, expected);
+}
+
+void TestMetaType::inheritedGadgetLookup_data()
+{
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QVariant>("expected");
+
+    const QMetaEnum kind = Shape::staticMetaObject.enumerator(0);
+    QTest::newRow("own property") << u"radius"_s << QVariant(7);
+    QTest::newRow("base property") << u"corners"_s << QVariant(0);
+    QTest::newRow("base enum property") << u"kind"_s << QVariant::fromValue(MetaEnumVariable(kind, 1));
+    QTest::newRow("base QVariant property") << u"payload"_s << QVariant(u"p"_s);
+}
+
+void TestMetaType::inheritedGadgetLookup()
+{
+    QFETCH(QString, property);
+    QFETCH(QVariant, expected);
+
+    const QVariant result = MetaType::lookup(QVariant::fromValue(Circle()), property);
     QCOMPARE(result.metaType(), expected.metaType());
     QCOMPARE(result, expected);
 }
