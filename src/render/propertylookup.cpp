@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace Vorlin
 {
@@ -21,6 +22,13 @@ QVariant enumVariable(const QMetaEnum &enumerator, int value)
     return QVariant::fromValue(MetaEnumVariable(enumerator, value));
 }
 
+template<typename Signed>
+qlonglong heldNumber(const void *data, bool isUnsigned)
+{
+    using Unsigned = std::make_unsigned_t<Signed>;
+    return isUnsigned ? qlonglong(*static_cast<const Unsigned *>(data)) : qlonglong(*static_cast<const Signed *>(data));
+}
+
 // The number an enumeration value stands for, read in place as Qt's own
 // conversion reads it (other types, flags among them, convert).
 int enumNumber(const QVariant &value)
@@ -30,24 +38,18 @@ int enumNumber(const QVariant &value)
         return value.toInt();
     const void *data = value.constData();
     const bool isUnsigned = type.flags() & QMetaType::IsUnsignedEnumeration;
-    qlonglong number = 0;
     switch (type.sizeOf()) {
     case 1:
-        number = isUnsigned ? qlonglong(*static_cast<const quint8 *>(data)) : *static_cast<const qint8 *>(data);
-        break;
+        return int(heldNumber<qint8>(data, isUnsigned));
     case 2:
-        number = isUnsigned ? qlonglong(*static_cast<const quint16 *>(data)) : *static_cast<const qint16 *>(data);
-        break;
+        return int(heldNumber<qint16>(data, isUnsigned));
     case 4:
-        number = isUnsigned ? qlonglong(*static_cast<const quint32 *>(data)) : *static_cast<const qint32 *>(data);
-        break;
+        return int(heldNumber<qint32>(data, isUnsigned));
     case 8:
-        number = isUnsigned ? qlonglong(*static_cast<const quint64 *>(data)) : *static_cast<const qint64 *>(data);
-        break;
+        return int(heldNumber<qint64>(data, isUnsigned));
     default:
         return value.toInt();
     }
-    return int(number);
 }
 
 // A property name as meta-objects spell names, a C string, built on the

@@ -62,6 +62,33 @@ public:
     QString label() const { return u"cold"_s; }
 };
 
+// Enumerations of every size, signed and not, read in place.
+class Sizes : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(Byte byte READ byte CONSTANT)
+    Q_PROPERTY(Short shortValue READ shortValue CONSTANT)
+    Q_PROPERTY(Wide wide READ wide CONSTANT)
+public:
+    enum Byte : quint8 {
+        High = 200
+    };
+    Q_ENUM(Byte)
+    enum Short : qint16 {
+        Below = -3
+    };
+    Q_ENUM(Short)
+    enum Wide : quint64 {
+        Far = 5
+    };
+    Q_ENUM(Wide)
+
+    using QObject::QObject;
+    Byte byte() const { return High; }
+    Short shortValue() const { return Below; }
+    Wide wide() const { return Far; }
+};
+
 // A second enumeration with a value equal to Palette::Green.
 class Traffic : public QObject
 {
@@ -153,6 +180,8 @@ private Q_SLOTS:
     void objectLookup_data();
     void objectLookup();
     void redeclaredProperty();
+    void enumPropertySizes_data();
+    void enumPropertySizes();
     void lookupsInRender_data();
     void lookupsInRender();
     void objectChildren();
@@ -244,6 +273,27 @@ void TestMetaType::redeclaredProperty()
     const QVariant object = QVariant::fromValue(&palette);
     QCOMPARE(MetaType::lookup(object, u"label"_s), QVariant(u"warm"_s));
     QCOMPARE(MetaType::lookup(object, u"heat"_s), QVariant(9));
+}
+
+void TestMetaType::enumPropertySizes_data()
+{
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("unsigned 8-bit") << u"byte"_s << 200;
+    QTest::newRow("signed 16-bit") << u"shortValue"_s << -3;
+    QTest::newRow("unsigned 64-bit") << u"wide"_s << 5;
+}
+
+void TestMetaType::enumPropertySizes()
+{
+    QFETCH(QString, property);
+    QFETCH(int, expected);
+
+    Sizes sizes;
+    const QVariant result = MetaType::lookup(QVariant::fromValue(&sizes), property);
+    QCOMPARE(result.metaType(), QMetaType::fromType<MetaEnumVariable>());
+    QCOMPARE(result.value<MetaEnumVariable>().value, expected);
 }
 
 // A render remembers what it found: each row reads one name on values of
