@@ -5,6 +5,7 @@
 #include <vorlin/valuehelpers.h>
 
 #include <limits>
+#include <optional>
 
 namespace Vorlin
 {
@@ -174,15 +175,43 @@ QString convertedInSlices(const QString &text, Convert convert)
     return out;
 }
 
+// ASCII text, the usual case, changes case letter by letter; anything else
+// goes through the full Unicode rules. Null when the text is not ASCII.
+std::optional<QString> asciiCaseChanged(const QString &text, char16_t from, char16_t to)
+{
+    const char16_t *const begin = QStringView(text).utf16();
+    const char16_t *const end = begin + text.size();
+    const char16_t *firstChange = end;
+    for (const char16_t *at = begin; at != end; ++at) {
+        if (*at >= 0x80)
+            return std::nullopt;
+        if (firstChange == end && *at >= from && *at <= to)
+            firstChange = at;
+    }
+    if (firstChange == end)
+        return text;
+    QString changed = text;
+    for (QChar *at = changed.data() + (firstChange - begin), *last = changed.data() + changed.size(); at != last; ++at) {
+        const char16_t unit = at->unicode();
+        if (unit >= from && unit <= to)
+            *at = QChar(unit ^ 0x20);
+    }
+    return changed;
+}
+
 } // namespace
 
 QString toUpperCase(const QString &text)
 {
+    if (std::optional<QString> ascii = asciiCaseChanged(text, u'a', u'z'))
+        return *ascii;
     return convertedInSlices(text, [](const QString &slice) { return slice.toUpper(); });
 }
 
 QString toLowerCase(const QString &text)
 {
+    if (std::optional<QString> ascii = asciiCaseChanged(text, u'A', u'Z'))
+        return *ascii;
     return convertedInSlices(text, [](const QString &slice) { return slice.toLower(); });
 }
 

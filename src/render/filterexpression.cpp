@@ -2,6 +2,7 @@
 #include "filterexpression_p.h"
 
 #include "context.h"
+#include "context_p.h"
 #include "filterstreamscope_p.h"
 #include "localizer.h"
 #include "outputstream.h"
@@ -94,8 +95,14 @@ namespace
 // written as a constant in the template.
 QVariant filterArgument(const Variable &argument, Context *c)
 {
+    if (!argument.isValid())
+        return {};
     QVariant arg = argument.resolve(c);
     if (!arg.isValid())
+        return arg;
+    // Quoted text in the template is already safe text.
+    if (argument.isConstant() && arg.metaType() == QMetaType::fromType<SafeString>()
+        && static_cast<const SafeString *>(arg.constData())->isSafe())
         return arg;
     SafeString argString;
     if (arg.userType() == qMetaTypeId<SafeString>())
@@ -126,15 +133,22 @@ Marks marksOf(const QVariant &value)
 
 // The result's marks: a safe filter keeps safe input safe, and input marked
 // for escaping stays marked whatever the filter returned.
-QVariant settleMarks(const QVariant &result, Marks input, const Filter &filter)
+QVariant settleMarks(QVariant result, Marks input, const Filter &filter)
 {
-    if (!isSafeString(result))
+    if (result.metaType() == QMetaType::fromType<QString>())
+        result = QVariant::fromValue(SafeString(*static_cast<const QString *>(result.constData()), SafeString::NotSafe));
+    else if (result.metaType() != QMetaType::fromType<SafeString>())
         return result;
-    if (filter.isSafe() && input.safe)
-        return QVariant::fromValue(markSafe(getSafeString(result)));
-    if (input.needsEscape)
-        return QVariant::fromValue(markForEscaping(getSafeString(result)));
-    return QVariant::fromValue(getSafeString(result));
+    const bool keepSafe = filter.isSafe() && input.safe;
+    if (!keepSafe && !input.needsEscape)
+        return result;
+    // The marks are set on the value the filter returned, copied only if shared.
+    auto &text = *static_cast<SafeString *>(result.data());
+    if (keepSafe)
+        text.setSafety(SafeString::Safe);
+    else if (!text.isSafe())
+        text.setNeedsEscape(true);
+    return result;
 }
 
 } // namespace
@@ -150,13 +164,13 @@ QVariant FilterExpressionPrivate::evaluate(OutputStream *stream, Context *c) con
         lenient.emplace(c, false);
     QVariant value = m_variable.resolve(c);
     lenient.reset();
-    const QSharedPointer<AbstractLocalizer> localizer = c->localizer();
+    const AbstractLocalizer &localizer = *ContextPrivate::get(c)->m_localizer;
     const FilterStreamScope streamScope(stream);
     for (const FilterWithArgument &entry : m_filters) {
         const QSharedPointer<Filter> &filter = entry.first;
         const QVariant arg = filterArgument(entry.second, c);
         const Marks input = marksOf(value);
-        value = settleMarks(filter->applyLocalized(value, arg, c->autoEscape(), *localizer), input, *filter);
+        value = settleMarks(filter->applyLocalized(value, arg, c->autoEscape(), localizer), input, *filter);
         if (RenderBudget *budget = RenderBudget::current())
             budget->chargeValue(value);
     }

@@ -82,11 +82,11 @@ void Node::introspect(Introspector &introspector) const
 void Node::streamValueInContext(OutputStream *stream, const QVariant &input, Context *c) const
 {
     // Digits need no escaping, and no string of their own either.
-    const auto writeNumber = [stream](int number) {
-        char digits[16];
-        const auto end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
-        char16_t text[16];
-        std::copy(std::begin(digits), end, text);
+    const auto writeNumber = [stream](auto number) {
+        char digits[24];
+        const char *const end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
+        char16_t text[24];
+        std::copy(static_cast<const char *>(digits), end, text);
         stream->write(QStringView(text, end - digits), false);
     };
 
@@ -97,6 +97,9 @@ void Node::streamValueInContext(OutputStream *stream, const QVariant &input, Con
         return;
     case QMetaType::Int:
         writeNumber(*static_cast<const int *>(input.constData()));
+        return;
+    case QMetaType::LongLong:
+        writeNumber(*static_cast<const qlonglong *>(input.constData()));
         return;
     default:
         break;
