@@ -179,24 +179,20 @@ QString convertedInSlices(const QString &text, Convert convert)
 // goes through the full Unicode rules. Null when the text is not ASCII.
 std::optional<QString> asciiCaseChanged(const QString &text, char16_t from, char16_t to)
 {
+    QString changed;
     const char16_t *const begin = QStringView(text).utf16();
-    const char16_t *const end = begin + text.size();
-    const char16_t *firstChange = end;
-    for (const char16_t *at = begin; at != end; ++at) {
-        if (*at >= 0x80)
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = begin[i];
+        if (unit >= 0x80)
             return std::nullopt;
-        if (firstChange == end && *at >= from && *at <= to)
-            firstChange = at;
+        if (unit < from || unit > to)
+            continue;
+        // Copied at the first letter that changes; unchanged text is shared.
+        if (changed.isNull())
+            changed = text;
+        changed.data()[i] = QChar(unit ^ 0x20);
     }
-    if (firstChange == end)
-        return text;
-    QString changed = text;
-    for (QChar *at = changed.data() + (firstChange - begin), *last = changed.data() + changed.size(); at != last; ++at) {
-        const char16_t unit = at->unicode();
-        if (unit >= from && unit <= to)
-            *at = QChar(unit ^ 0x20);
-    }
-    return changed;
+    return changed.isNull() ? text : changed;
 }
 
 } // namespace

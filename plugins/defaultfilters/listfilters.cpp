@@ -122,13 +122,20 @@ static QVariant join(const Filter &filter, const QVariant &input, const QVariant
     const auto piece = [&](const SafeString &text) -> QString {
         return autoEscape ? QString(filter.conditionalEscape(text)) : QString(text.string());
     };
+    // Plain text, the usual element, is escaped as it is, without marks.
+    const auto plainPiece = [&](const QString &text) -> QString {
+        return autoEscape ? QString(filter.escape(text)) : text;
+    };
     const QString glue = piece(separator);
-    QString joined;
-    for (qsizetype i = 0; i < elements->size(); ++i) {
-        if (i > 0)
-            joined += glue;
-        joined += piece(safeStringOf(elements->at(i)));
+    QStringList pieces;
+    pieces.reserve(elements->size());
+    for (const QVariant &element : *elements) {
+        if (element.metaType() == QMetaType::fromType<QString>())
+            pieces.append(plainPiece(*static_cast<const QString *>(element.constData())));
+        else
+            pieces.append(piece(safeStringOf(element)));
     }
+    const QString joined = pieces.join(glue);
     // The pieces were escaped above when that was due.
     return QVariant::fromValue(markSafe(SafeString(joined)));
 }

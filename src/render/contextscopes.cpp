@@ -9,6 +9,23 @@ namespace
 // More names than this in one scope are found faster through a hash.
 constexpr std::size_t largestFlatScope = 8;
 
+// Names are short: compared in line, the sizes first.
+bool sameName(const QString &a, const QString &b)
+{
+    const qsizetype size = a.size();
+    if (size != b.size())
+        return false;
+    const QChar *x = a.constData();
+    const QChar *y = b.constData();
+    if (x == y)
+        return true;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (x[i] != y[i])
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void ContextScopes::Scope::clear()
@@ -26,7 +43,7 @@ const QVariant *ContextScopes::Scope::find(const QString &name) const
         return it == hash.cend() ? nullptr : &it.value();
     }
     for (const Binding &binding : bindings) {
-        if (binding.name == name)
+        if (sameName(binding.name, name))
             return &binding.value;
     }
     return nullptr;
@@ -43,13 +60,15 @@ QVariant *ContextScopes::Scope::findToChange(const QString &name)
 
 void ContextScopes::Scope::insert(const QString &name, const QVariant &value)
 {
-    if (QVariant *stored = findToChange(name)) {
-        *stored = value;
-        return;
-    }
     if (hashed) {
         hash.insert(name, value);
         return;
+    }
+    for (Binding &binding : bindings) {
+        if (sameName(binding.name, name)) {
+            binding.value = value;
+            return;
+        }
     }
     if (bindings.size() < largestFlatScope) {
         bindings.push_back({name, value});
