@@ -4,8 +4,12 @@
 #include "safestring.h"
 
 #include <QtCore/QTextStream>
+#include <QtCore/qalgorithms.h>
 
 #include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <typeinfo>
 
 namespace Vorlin
@@ -56,12 +60,30 @@ QStringView entityFor(char16_t ch)
 qsizetype firstSpecial(QStringView text, qsizetype from = 0)
 {
     const char16_t *const begin = text.utf16();
-    const char16_t *const end = begin + text.size();
-    for (const char16_t *at = begin + from; at != end; ++at) {
-        if (isSpecial(*at))
-            return at - begin;
+    const qsizetype size = text.size();
+    qsizetype i = from;
+#ifdef __SSE2__
+    // Eight characters at a time against the five.
+    const __m128i amp = _mm_set1_epi16(u'&');
+    const __m128i lt = _mm_set1_epi16(u'<');
+    const __m128i gt = _mm_set1_epi16(u'>');
+    const __m128i quot = _mm_set1_epi16(u'"');
+    const __m128i apos = _mm_set1_epi16(u'\'');
+    for (; i + 8 <= size; i += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(begin + i));
+        const __m128i found = _mm_or_si128(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(chunk, amp), _mm_cmpeq_epi16(chunk, lt)),
+                         _mm_or_si128(_mm_cmpeq_epi16(chunk, gt), _mm_cmpeq_epi16(chunk, quot))),
+            _mm_cmpeq_epi16(chunk, apos));
+        if (const int mask = _mm_movemask_epi8(found))
+            return i + qCountTrailingZeroBits(uint(mask)) / 2;
     }
-    return text.size();
+#endif
+    for (; i < size; ++i) {
+        if (isSpecial(begin[i]))
+            return i;
+    }
+    return size;
 }
 
 // The string a text stream writes into, where appending to it directly is
