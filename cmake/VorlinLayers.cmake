@@ -87,6 +87,12 @@ function(vorlin_add_layer)
     # Calls inside the library go straight to its own functions, not through
     # the symbol table, so small ones can be inlined where they are used.
     target_compile_options(${target} PRIVATE -fno-semantic-interposition)
+    # Optimised builds inline across files: rendering is many small calls.
+    if(VORLIN_LINK_TIME_OPTIMIZATION)
+        set_target_properties(${target} PROPERTIES
+            INTERPROCEDURAL_OPTIMIZATION_RELEASE ON
+            INTERPROCEDURAL_OPTIMIZATION_RELWITHDEBINFO ON)
+    endif()
     # The objects end up in the shared library, so they export what it exports.
     target_compile_definitions(${target} PRIVATE
         Vorlin_EXPORTS

@@ -212,7 +212,7 @@ bool IfExpression::isTrue(Context *c) const
 {
     switch (m_operator) {
     case Operand:
-        return variantIsTrue(evaluate(c));
+        return m_isLiteral ? variantIsTrue(m_literal) : m_operand.isTrue(c);
     case Or:
         return m_first->isTrue(c) || m_second->isTrue(c);
     case And:

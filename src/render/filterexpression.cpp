@@ -217,7 +217,9 @@ QVariantList FilterExpression::toList(Context *c) const
 
 bool FilterExpression::isTrue(Context *c) const
 {
-    return variantIsTrue(resolve(c));
+    Q_D(const FilterExpression);
+    QVariant scratch;
+    return variantIsTrue(*d->valueOf(c, scratch));
 }
 
 } // namespace Vorlin
