@@ -153,7 +153,7 @@ QVariant settleMarks(QVariant result, Marks input, const Filter &filter)
 
 } // namespace
 
-QVariant FilterExpressionPrivate::evaluate(OutputStream *stream, Context *c) const
+QVariant FilterExpressionPrivate::evaluate(OutputStream *stream, Context *c, TextMarks *lastText) const
 {
     // Without filters there is neither a missing value to let through nor
     // a stream to hand on.
@@ -170,7 +170,16 @@ QVariant FilterExpressionPrivate::evaluate(OutputStream *stream, Context *c) con
         const QSharedPointer<Filter> &filter = entry.first;
         const QVariant arg = filterArgument(entry.second, c);
         const Marks input = marksOf(value);
-        value = settleMarks(filter->applyLocalized(value, arg, c->autoEscape(), localizer), input, *filter);
+        QVariant result = filter->applyLocalized(value, arg, c->autoEscape(), localizer);
+        if (lastText && &entry == &m_filters.constLast() && result.metaType() == QMetaType::fromType<QString>()) {
+            // The marks settleMarks() would set on the SafeString it made.
+            lastText->present = true;
+            lastText->safe = filter->isSafe() && input.safe;
+            lastText->needsEscape = !lastText->safe && input.needsEscape;
+            value = std::move(result);
+        } else {
+            value = settleMarks(std::move(result), input, *filter);
+        }
         if (RenderBudget *budget = RenderBudget::current())
             budget->chargeValue(value);
     }
@@ -185,7 +194,7 @@ QVariant FilterExpression::resolve(OutputStream *stream, Context *c) const
     return value;
 }
 
-const QVariant *FilterExpressionPrivate::valueOf(Context *c, QVariant &scratch) const
+const QVariant *FilterExpressionPrivate::valueOf(Context *c, QVariant &scratch, TextMarks *lastText) const
 {
     if (m_filters.isEmpty()) {
         const VariablePrivate *variable = VariablePrivate::get(m_variable);
@@ -193,7 +202,7 @@ const QVariant *FilterExpressionPrivate::valueOf(Context *c, QVariant &scratch) 
             return variable->lookUp(c, scratch);
     }
     OutputStream discard;
-    scratch = evaluate(&discard, c);
+    scratch = evaluate(&discard, c, lastText);
     return &scratch;
 }
 

@@ -25,11 +25,21 @@ public:
 
     static const FilterExpressionPrivate *get(const FilterExpression &fe) { return fe.d_ptr; }
 
-    /// The value with every filter applied; filters see @p stream.
-    QVariant evaluate(OutputStream *stream, Context *c) const;
+    /// The marks of text the last filter returned, when the caller writes it
+    /// out at once rather than handing on a SafeString.
+    struct TextMarks {
+        bool present = false;
+        bool safe = false;
+        bool needsEscape = false;
+    };
+
+    /// The value with every filter applied; filters see @p stream. Given
+    /// @p lastText, a string the last filter returns stays a string and its
+    /// marks go there.
+    QVariant evaluate(OutputStream *stream, Context *c, TextMarks *lastText = nullptr) const;
     /// The same value, looked at where it is stored when there is nothing
     /// to apply to it, or else made in @p scratch.
-    const QVariant *valueOf(Context *c, QVariant &scratch) const;
+    const QVariant *valueOf(Context *c, QVariant &scratch, TextMarks *lastText = nullptr) const;
     // Refuses an argument a filter does not take and a missing one it needs.
     void checkArguments() const;
 

@@ -1,5 +1,8 @@
+#include "context.h"
 #include "filterexpression_p.h"
 #include "introspection.h"
+#include "outputstream.h"
+#include "safestring.h"
 #include "node.h"
 
 namespace Vorlin
@@ -14,9 +17,19 @@ VariableNode::VariableNode(const FilterExpression &fe, QObject *parent)
 void VariableNode::render(OutputStream *stream, Context *c) const
 {
     QVariant scratch;
-    const QVariant *value = FilterExpressionPrivate::get(m_filterExpression)->valueOf(c, scratch);
-    if (value->isValid())
+    FilterExpressionPrivate::TextMarks marks;
+    const QVariant *value = FilterExpressionPrivate::get(m_filterExpression)->valueOf(c, scratch, &marks);
+    if (!value->isValid())
+        return;
+    if (!marks.present) {
         streamValueInContext(stream, *value, c);
+        return;
+    }
+    // Written as the SafeString the expression would have made.
+    SafeString text(*static_cast<const QString *>(value->constData()),
+                    marks.safe ? SafeString::Safe : SafeString::NotSafe);
+    text.setNeedsEscape(marks.needsEscape || (c->autoEscape() && !marks.safe));
+    (*stream) << text;
 }
 
 void VariableNode::introspect(Introspector &introspector) const
