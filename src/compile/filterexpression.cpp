@@ -4,6 +4,7 @@
 
 #include "exception.h"
 #include "parser.h"
+#include "parser_p.h"
 
 #include <QtCore/QRegularExpression>
 
@@ -61,6 +62,32 @@ bool isPlainOperand(QStringView text)
 } // namespace
 
 FilterExpressionPrivate *FilterExpressionPrivate::compile(FilterExpression *fe, const QString &text, Parser *parser)
+{
+    // A template writes the same few values again and again: a parser
+    // compiles each text once and hands out copies, which share their parts.
+    QHash<QString, FilterExpression> *compiled = parser ? &ParserPrivate::get(parser)->m_compiledExpressions : nullptr;
+    if (compiled) {
+        const auto known = compiled->constFind(text);
+        if (known != compiled->cend()) {
+            auto d = std::make_unique<FilterExpressionPrivate>(fe);
+            d->assign(*get(*known));
+            return d.release();
+        }
+    }
+    std::unique_ptr<FilterExpressionPrivate> d(compileText(fe, text, parser));
+    if (compiled)
+        of((*compiled)[text])->assign(*d);
+    return d.release();
+}
+
+void FilterExpressionPrivate::assign(const FilterExpressionPrivate &other)
+{
+    m_variable = other.m_variable;
+    m_filters = other.m_filters;
+    m_filterNames = other.m_filterNames;
+}
+
+FilterExpressionPrivate *FilterExpressionPrivate::compileText(FilterExpression *fe, const QString &text, Parser *parser)
 {
     // Owned here until compilation succeeds, so an error leaks nothing.
     auto d = std::make_unique<FilterExpressionPrivate>(fe);

@@ -87,6 +87,8 @@ QString ParserPrivate::templateName() const
 void ParserPrivate::openLibrary(TagLibraryInterface *library)
 {
     Engine *engine = this->engine();
+    // The library may replace a filter that compiled expressions hold.
+    m_compiledExpressions.clear();
 
     const QHash<QString, AbstractNodeFactory *> factories = library->tagFactories(QString());
     for (auto it = factories.cbegin(); it != factories.cend(); ++it) {

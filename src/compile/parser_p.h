@@ -2,6 +2,7 @@
 #define VORLIN_PARSER_P_H
 
 #include "exception.h"
+#include "filterexpression.h"
 #include "parser.h"
 
 #include <QtCore/QHash>
@@ -27,6 +28,8 @@ public:
     }
 
     ~ParserPrivate();
+
+    static ParserPrivate *get(Parser *parser) { return parser->d_func(); }
 
     /// Deeper bodies than this are refused, so a hostile template cannot
     /// exhaust the stack.
@@ -60,6 +63,8 @@ public:
     QList<Token> m_tokenList;
     QHash<QString, AbstractNodeFactory *> m_nodeFactories;
     QHash<QString, QSharedPointer<Filter>> m_filters;
+    /// Every filter expression compiled so far, by its text.
+    QHash<QString, FilterExpression> m_compiledExpressions;
 
     /// Factories replaced by a later library; deleted with the rest.
     QList<AbstractNodeFactory *> m_retiredFactories;

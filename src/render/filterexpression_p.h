@@ -22,8 +22,12 @@ public:
     }
 
     static FilterExpressionPrivate *compile(FilterExpression *fe, const QString &text, Parser *parser);
+    static FilterExpressionPrivate *compileText(FilterExpression *fe, const QString &text, Parser *parser);
+    /// Takes over what @p other holds, sharing it.
+    void assign(const FilterExpressionPrivate &other);
 
     static const FilterExpressionPrivate *get(const FilterExpression &fe) { return fe.d_ptr; }
+    static FilterExpressionPrivate *of(FilterExpression &fe) { return fe.d_ptr; }
 
     /// The marks of text the last filter returned, when the caller writes it
     /// out at once rather than handing on a SafeString.

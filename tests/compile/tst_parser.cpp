@@ -468,6 +468,9 @@ void TestParser::laterLibraryWins_data()
     QTest::newRow("loaded by the template")
         << QStringList{tags} << QStringLiteral("{% which %} {% load vorlin_testoverrides %}") + which
         << QStringLiteral("testtags overrides overrides");
+    QTest::newRow("same filter either side of a load")
+        << QStringList{tags} << QStringLiteral("{{ x|which }} {% load vorlin_testoverrides %}{{ x|which }}")
+        << QStringLiteral("testtags overrides");
 }
 
 void TestParser::laterLibraryWins()
