@@ -12,6 +12,13 @@
 namespace Vorlin
 {
 
+QStringList IfNodeFactory::conditionOf(const QString &tagContent) const
+{
+    QStringList words = smartSplit(tagContent);
+    words.removeFirst();
+    return words;
+}
+
 Node *IfNodeFactory::createNode(const QString &tagContent, Parser *p)
 {
     static const QStringList branchEnds = {QStringLiteral("elif"), QStringLiteral("else"),
@@ -19,14 +26,14 @@ Node *IfNodeFactory::createNode(const QString &tagContent, Parser *p)
     static const QStringList end = {QStringLiteral("endif")};
     const QString tag = QStringLiteral("if");
     auto node = std::make_unique<IfNode>();
-    QSharedPointer<IfExpression> condition = IfExpression::compile(smartSplit(tagContent).mid(1), p);
+    QSharedPointer<IfExpression> condition = IfExpression::compile(conditionOf(tagContent), p);
     Token next;
     for (;;) {
         node->addBranch(condition, parseBody(tag, node.get(), branchEnds, p));
         next = p->takeNextToken();
         if (tagName(next.content) != QLatin1String("elif"))
             break;
-        condition = IfExpression::compile(smartSplit(next.content).mid(1), p);
+        condition = IfExpression::compile(conditionOf(next.content), p);
     }
     if (tagName(next.content) == QLatin1String("else")) {
         requireBareTag(next, p);

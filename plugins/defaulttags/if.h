@@ -20,6 +20,10 @@ class IfNodeFactory : public AbstractNodeFactory
     Q_OBJECT
 public:
     Node *createNode(const QString &tagContent, Parser *p) override;
+
+private:
+    /// The words of an if or elif tag after its name.
+    QStringList conditionOf(const QString &tagContent) const;
 };
 
 class IfNode : public Node

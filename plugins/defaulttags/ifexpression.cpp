@@ -42,6 +42,9 @@ const OperatorInfo operators[] = {
 
 const OperatorInfo *findOperator(const QString &text)
 {
+    // No operator is longer than "not in"; most operands are.
+    if (text.size() > 6)
+        return nullptr;
     for (const OperatorInfo &info : operators) {
         if (text == QLatin1String(info.text))
             return &info;
@@ -93,6 +96,7 @@ public:
     IfExpressionParser(const QStringList &arguments, Parser *p)
         : m_parser(p)
     {
+        m_tokens.reserve(arguments.size());
         for (qsizetype i = 0; i < arguments.size(); ++i) {
             const QString &word = arguments.at(i);
             const QString next = i + 1 < arguments.size() ? arguments.at(i + 1) : QString();

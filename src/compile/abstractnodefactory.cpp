@@ -3,6 +3,9 @@
 #include "filterexpression.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtCore/QVarLengthArray>
+
+#include <utility>
 
 namespace Vorlin
 {
@@ -49,35 +52,37 @@ bool isPatternSpace(QChar ch)
     return u == u' ' || (u >= u'\t' && u <= u'\r');
 }
 
-// Without quotes every part is a run of non-space characters, which is all
-// the pattern can match then.
-QStringList splitAtSpaces(const QString &str)
-{
-    QStringList parts;
-    qsizetype start = -1;
-    for (qsizetype i = 0; i <= str.size(); ++i) {
-        const bool space = i == str.size() || isPatternSpace(str.at(i));
-        if (space && start >= 0) {
-            parts.append(str.sliced(start, i - start));
-            start = -1;
-        } else if (!space && start < 0) {
-            start = i;
-        }
-    }
-    return parts;
-}
-
 } // namespace
 
 QStringList AbstractNodeFactory::smartSplit(const QString &str) const
 {
     Q_D(const AbstractNodeFactory);
-    if (!str.contains(QLatin1Char('"')) && !str.contains(QLatin1Char('\'')))
-        return splitAtSpaces(str);
+    // Without quotes every part is a run of non-space characters, which is
+    // all the pattern can match then; the runs are found first so that the
+    // list is made at its size.
+    QVarLengthArray<std::pair<qsizetype, qsizetype>, 8> runs;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= str.size(); ++i) {
+        const QChar ch = i == str.size() ? QChar(u' ') : str.at(i);
+        if (ch == u'"' || ch == u'\'') {
+            QStringList parts;
+            QRegularExpressionMatchIterator it = d->m_smartSplitRe.globalMatch(str);
+            while (it.hasNext())
+                parts.append(it.next().captured());
+            return parts;
+        }
+        const bool space = isPatternSpace(ch);
+        if (space && start >= 0) {
+            runs.append({start, i - start});
+            start = -1;
+        } else if (!space && start < 0) {
+            start = i;
+        }
+    }
     QStringList parts;
-    QRegularExpressionMatchIterator it = d->m_smartSplitRe.globalMatch(str);
-    while (it.hasNext())
-        parts.append(it.next().captured());
+    parts.reserve(runs.size());
+    for (const auto &[from, length] : runs)
+        parts.append(length == str.size() ? str : str.sliced(from, length));
     return parts;
 }
 
