@@ -215,18 +215,28 @@ void ParserPrivate::extendNodeList(NodeList &list, Node *node, const Token &toke
 
 Node *ParserPrivate::nodeForVariableToken(const Token &token, QObject *parent)
 {
-    Q_Q(Parser);
     if (token.content.isEmpty()) {
         const QString following = m_tokenList.isEmpty() ? QString() : m_tokenList.takeFirst().content.left(20);
         throw Exception(ErrEmptyVariable, locate(QStringLiteral("Empty variable before \"%1\"").arg(following), token.line),
                         positionOf(token));
     }
     try {
-        const FilterExpression expression(token.content, q);
-        return new VariableNode(expression, parent);
+        return new VariableNode(compiledExpression(token.content), parent);
     } catch (const Exception &e) {
         rethrowLocated(e, token);
     }
+}
+
+const FilterExpression &ParserPrivate::compiledExpression(const QString &text)
+{
+    Q_Q(Parser);
+    auto known = m_compiledExpressions.constFind(text);
+    if (known == m_compiledExpressions.cend()) {
+        // Compiling records the expression.
+        const FilterExpression compiled(text, q);
+        known = m_compiledExpressions.constFind(text);
+    }
+    return *known;
 }
 
 Node *ParserPrivate::nodeForBlockToken(const Token &token, const QString &tagName, const QStringList &stopAt)
