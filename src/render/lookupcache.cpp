@@ -33,9 +33,11 @@ FoundProperty LookupCache::search(const QMetaObject *metaObject, const QString &
     // Text without shared data (literals, raw data) may be gone or changed
     // by the next lookup; it is searched for every time.
     const void *text = const_cast<QString &>(name).data_ptr().d_ptr();
-    const FoundProperty property = search(metaObject, name);
-    if (text)
+    FoundProperty property = search(metaObject, name);
+    if (text) {
+        property.keepEmptyValue();
         m_found.insert(Key{metaObject, text}, Found{name, property});
+    }
     return property;
 }
 

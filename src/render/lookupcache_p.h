@@ -4,6 +4,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QMetaProperty>
 #include <QtCore/QString>
+#include <QtCore/QVariant>
 
 namespace Vorlin
 {
@@ -29,10 +30,25 @@ struct FoundProperty {
     {
     }
 
+    /// Makes the value a read copies, for a property read many times.
+    void keepEmptyValue()
+    {
+        if (!isValid() || type == QMetaType::fromType<QVariant>())
+            return;
+        empty = QVariant(type);
+        // A value kept out of line is shared by copies until one is
+        // written to: a read makes its own then.
+        if (QVariant(empty).constData() == empty.constData())
+            empty = QVariant();
+    }
+
     bool isValid() const { return property.isValid(); }
 
     QMetaProperty property;
     QMetaType type;
+    /// A value of the type for a read to write into, where a copy costs
+    /// less than a new one; otherwise invalid, and a read makes one.
+    QVariant empty;
     int index = -1;
     /// Within the class that declares it.
     int relativeIndex = -1;

@@ -145,16 +145,17 @@ QVariant lookupEnumerator(const QMetaObject *metaObject, const QString &property
 }
 
 // The value of a found property, read as QMetaProperty::read reads it but
-// with the set-up worked out once: into a variant made for its type, which
-// @p call hands to the class's read. A property of type QVariant is read
-// into the variant itself, and a class may answer with its own storage or,
-// setting the status, in the variant.
+// with the set-up worked out once: into a value of its type, which @p call
+// hands to the class's read. A property of type QVariant is read into the
+// variant itself, and a class may answer with its own storage or, setting
+// the status, in the variant.
 template<typename Call>
-QVariant readProperty(const FoundProperty &found, Call call)
+QVariant readProperty(FoundProperty &found, Call call)
 {
     const bool isVariant = found.type == QMetaType::fromType<QVariant>();
-    QVariant value = isVariant ? QVariant() : QVariant(found.type);
-    // Made here and shared with nobody: no detaching needed to write it.
+    QVariant value = found.empty.isValid() ? std::move(found.empty) : isVariant ? QVariant()
+                                                                                : QVariant(found.type);
+    // Shared with nobody: written without detaching.
     void *storage = isVariant ? &value : const_cast<void *>(value.constData());
     int status = -1;
     void *argv[] = {storage, &value, &status};
@@ -162,7 +163,7 @@ QVariant readProperty(const FoundProperty &found, Call call)
     if (status == -1 && !isVariant && argv[0] != storage)
         value = QVariant(found.type, argv[0]);
     if (found.isEnum)
-        return enumVariable(found.property.enumerator(), enumNumber(value));
+        value = enumVariable(found.property.enumerator(), enumNumber(value));
     return value;
 }
 
@@ -193,7 +194,7 @@ QVariant lookupObjectProperty(const QVariant &object, const QString &property)
     }
 
     const QMetaObject *metaObject = target->metaObject();
-    const FoundProperty found = findProperty(metaObject, property, objectProperty);
+    FoundProperty found = findProperty(metaObject, property, objectProperty);
     if (found.isValid()) {
         // Through the object's own metacall, which a dynamic meta-object
         // may take over.
@@ -213,7 +214,7 @@ QVariant lookupObjectProperty(const QVariant &object, const QString &property)
 std::optional<QVariant> lookupGadgetProperty(const QVariant &object, const QString &property)
 {
     const QMetaObject *metaObject = object.metaType().metaObject();
-    const FoundProperty found = findProperty(metaObject, property, gadgetProperty);
+    FoundProperty found = findProperty(metaObject, property, gadgetProperty);
     if (found.isValid()) {
         // A gadget has no metacall of its own: its class reads the property
         // in its static one, as QMetaProperty::readOnGadget has it do.

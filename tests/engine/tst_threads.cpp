@@ -116,6 +116,41 @@ struct Site {
     QSharedPointer<CachingLoaderDecorator> cache;
 };
 
+// A value type and an object with an enumeration, read by their meta-objects.
+struct Badge {
+    Q_GADGET
+    Q_PROPERTY(QString label MEMBER label)
+public:
+    QString label;
+};
+
+class Member : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString name MEMBER m_name CONSTANT)
+    Q_PROPERTY(Rank rank MEMBER m_rank CONSTANT)
+    Q_PROPERTY(Badge badge MEMBER m_badge CONSTANT)
+public:
+    enum Rank {
+        Guest,
+        Owner
+    };
+    Q_ENUM(Rank)
+
+    Member(int i, QObject *parent)
+        : QObject(parent)
+        , m_name(QStringLiteral("<member %1>").arg(i))
+        , m_rank(Rank(i % 2))
+        , m_badge{QStringLiteral("badge %1").arg(i % 3)}
+    {
+    }
+
+private:
+    const QString m_name;
+    const Rank m_rank;
+    const Badge m_badge;
+};
+
 } // namespace
 
 class TestThreads : public QObject
@@ -125,6 +160,7 @@ class TestThreads : public QObject
 private Q_SLOTS:
     void rendersOneTemplateFromManyThreads_data();
     void rendersOneTemplateFromManyThreads();
+    void readsObjectsFromManyThreads();
     void compilesEachNameOnceWhenThreadsRace();
     void clearWhileOtherThreadsLoad();
     void eachThreadSeesItsOwnRenderError();
@@ -178,6 +214,31 @@ void TestThreads::rendersOneTemplateFromManyThreads()
     });
     QCOMPARE(mismatches.load(), 0);
     QCOMPARE(errors.load(), 0);
+}
+
+// Each render keeps what it learns about the objects' classes to itself.
+void TestThreads::readsObjectsFromManyThreads()
+{
+    QObject owner;
+    QVariantList members;
+    for (int i = 0; i < 20; ++i)
+        members << QVariant::fromValue(new Member(i, &owner));
+    Engine engine;
+    const Template t = engine.newTemplate(
+        QStringLiteral("{% for m in members %}{{ m.name }} {{ m.rank }} {{ m.rank.key }} {{ m.badge.label }}|{% endfor %}"),
+        QStringLiteral("members"));
+    const QVariantHash values{{QStringLiteral("members"), members}};
+    Context first(values);
+    const QString reference = t->render(&first);
+    QVERIFY(reference.contains(QLatin1String("&lt;member 19&gt; 1 Owner badge 1|")));
+
+    std::atomic<int> mismatches{0};
+    onManyThreads(200, [&](int, int) {
+        Context c(values);
+        if (t->render(&c) != reference)
+            ++mismatches;
+    });
+    QCOMPARE(mismatches.load(), 0);
 }
 
 void TestThreads::compilesEachNameOnceWhenThreadsRace()
