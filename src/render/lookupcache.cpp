@@ -1,5 +1,7 @@
 #include "lookupcache_p.h"
 
+#include <algorithm>
+
 namespace Vorlin
 {
 
@@ -28,17 +30,28 @@ LookupCache *LookupCache::current()
     return installed;
 }
 
-FoundProperty LookupCache::search(const QMetaObject *metaObject, const QString &name, Search search)
+const FoundProperty *LookupCache::insert(const QMetaObject *metaObject, const QString &name, Search search)
 {
-    // Text without shared data (literals, raw data) may be gone or changed
-    // by the next lookup; it is searched for every time.
-    const void *text = const_cast<QString &>(name).data_ptr().d_ptr();
-    FoundProperty property = search(metaObject, name);
-    if (text) {
-        property.keepEmptyValue();
-        m_found.insert(Key{metaObject, text}, Found{name, property});
+    m_found.push_back(Found{metaObject, name, search(metaObject, name)});
+    Found &found = m_found.back();
+    found.property.keepEmptyValue();
+    if (m_found.size() * 2 > m_slots.size()) {
+        m_slots.assign(std::max<size_t>(32, m_slots.size() * 2), Slot());
+        for (const Found &kept : m_found)
+            place(kept);
+    } else {
+        place(found);
     }
-    return property;
+    return &found.property;
+}
+
+void LookupCache::place(const Found &found)
+{
+    const void *text = textOf(found.name);
+    size_t i = slotFor(found.metaObject, text);
+    while (m_slots[i].found)
+        i = (i + 1) & (m_slots.size() - 1);
+    m_slots[i] = Slot{found.metaObject, text, &found};
 }
 
 LookupRoute LookupCache::route(QMetaType type, Route route)

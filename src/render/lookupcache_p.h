@@ -6,6 +6,9 @@
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
+#include <deque>
+#include <vector>
+
 namespace Vorlin
 {
 
@@ -27,13 +30,14 @@ struct FoundProperty {
         , index(found.propertyIndex())
         , relativeIndex(found.relativePropertyIndex())
         , isEnum(found.isEnumType())
+        , isVariant(type == QMetaType::fromType<QVariant>())
     {
     }
 
     /// Makes the value a read copies, for a property read many times.
     void keepEmptyValue()
     {
-        if (!isValid() || type == QMetaType::fromType<QVariant>())
+        if (!isValid() || isVariant)
             return;
         empty = QVariant(type);
         // A value kept out of line is shared by copies until one is
@@ -53,6 +57,8 @@ struct FoundProperty {
     /// Within the class that declares it.
     int relativeIndex = -1;
     bool isEnum = false;
+    /// Of type QVariant: read into the variant itself.
+    bool isVariant = false;
 };
 
 /// What one render has learned about the values it looks properties up in:
@@ -74,9 +80,12 @@ public:
     using Search = FoundProperty (*)(const QMetaObject *metaObject, const QString &name);
     using Route = LookupRoute (*)(QMetaType type);
 
-    /// What @p search finds for @p name on @p metaObject, searched for the
-    /// first time only; an invalid property when there is none.
-    FoundProperty property(const QMetaObject *metaObject, const QString &name, Search search);
+    /// What @p search finds for @p name on @p metaObject (an invalid
+    /// property when there is none), searched for the first time only and
+    /// kept where it is for the rest of the render. Null for a name the
+    /// cache cannot keep: text without shared data (literals, raw data)
+    /// may be gone or changed by the next lookup.
+    const FoundProperty *property(const QMetaObject *metaObject, const QString &name, Search search);
 
     /// The route of @p type, asked of @p route the first time only.
     LookupRoute route(QMetaType type, Route route);
@@ -85,29 +94,37 @@ private:
     LookupCache() = default;
     Q_DISABLE_COPY(LookupCache)
 
-    FoundProperty search(const QMetaObject *metaObject, const QString &name, Search search);
-
     // A name is known by its text's shared data, which the entry keeps
-    // alive: that address then names no other text, and no lookup hashes
-    // or compares characters.
-    struct Key {
-        const QMetaObject *metaObject;
-        const void *text;
-        bool operator==(const Key &other) const { return metaObject == other.metaObject && text == other.text; }
-    };
-    // Both are pointers, their low bits always zero: mixed by a multiply
-    // whose high bits are folded down, as buckets are picked by the low ones.
-    friend size_t qHash(const Key &key, size_t seed)
-    {
-        const quint64 mixed = (quint64(quintptr(key.metaObject)) ^ (quint64(quintptr(key.text)) << 1)) * 0x9E3779B97F4A7C15ull;
-        return size_t(mixed ^ (mixed >> 32)) ^ seed;
-    }
+    // alive: that address then names no other text, and a lookup compares
+    // two pointers, no characters.
+    static const void *textOf(const QString &name) { return const_cast<QString &>(name).data_ptr().d_ptr(); }
+
     struct Found {
+        const QMetaObject *metaObject;
         QString name;
         FoundProperty property;
     };
+    struct Slot {
+        const QMetaObject *metaObject = nullptr;
+        const void *text = nullptr;
+        const Found *found = nullptr;
+    };
 
-    QHash<Key, Found> m_found;
+    // Both are pointers, their low bits always zero: mixed by a multiply
+    // whose high bits are folded down onto the low ones that pick a slot.
+    size_t slotFor(const QMetaObject *metaObject, const void *text) const
+    {
+        const quint64 mixed = (quint64(quintptr(metaObject)) ^ (quint64(quintptr(text)) << 1)) * 0x9E3779B97F4A7C15ull;
+        return size_t(mixed ^ (mixed >> 32)) & (m_slots.size() - 1);
+    }
+    const FoundProperty *insert(const QMetaObject *metaObject, const QString &name, Search search);
+    void place(const Found &found);
+
+    /// Open addressing, at most half full; a power of two in size.
+    std::vector<Slot> m_slots;
+    /// A deque keeps its elements in place as it grows, so a property handed
+    /// out stays valid while a nested render finds more.
+    std::deque<Found> m_found;
     QHash<int, LookupRoute> m_routes;
 };
 
@@ -127,14 +144,19 @@ private:
 };
 
 // Inline: the hit is the common case, and cheaper than a call.
-inline FoundProperty LookupCache::property(const QMetaObject *metaObject, const QString &name, Search search)
+inline const FoundProperty *LookupCache::property(const QMetaObject *metaObject, const QString &name, Search search)
 {
-    if (const void *text = const_cast<QString &>(name).data_ptr().d_ptr()) {
-        const auto found = m_found.constFind(Key{metaObject, text});
-        if (found != m_found.cend())
-            return found->property;
+    const void *text = textOf(name);
+    if (!text)
+        return nullptr;
+    if (!m_slots.empty()) {
+        for (size_t i = slotFor(metaObject, text); m_slots[i].found; i = (i + 1) & (m_slots.size() - 1)) {
+            const Slot &slot = m_slots[i];
+            if (slot.metaObject == metaObject && slot.text == text)
+                return &slot.found->property;
+        }
     }
-    return this->search(metaObject, name, search);
+    return insert(metaObject, name, search);
 }
 
 } // namespace Vorlin

@@ -113,12 +113,16 @@ FoundProperty gadgetProperty(const QMetaObject *metaObject, const QString &prope
 }
 
 // Templates read the same few properties of many objects: within a render
-// each is searched for once.
-FoundProperty findProperty(const QMetaObject *metaObject, const QString &name, LookupCache::Search search)
+// each is searched for once. What a render cannot keep is searched into
+// @p searched.
+const FoundProperty &findProperty(const QMetaObject *metaObject, const QString &name, LookupCache::Search search,
+                                  std::optional<FoundProperty> &searched)
 {
-    if (LookupCache *cache = LookupCache::current())
-        return cache->property(metaObject, name, search);
-    return search(metaObject, name);
+    if (LookupCache *cache = LookupCache::current()) {
+        if (const FoundProperty *found = cache->property(metaObject, name, search))
+            return *found;
+    }
+    return searched.emplace(search(metaObject, name));
 }
 
 // Meta-object names are C strings, so a name holding a NUL is none of them;
@@ -150,11 +154,11 @@ QVariant lookupEnumerator(const QMetaObject *metaObject, const QString &property
 // variant itself, and a class may answer with its own storage or, setting
 // the status, in the variant.
 template<typename Call>
-QVariant readProperty(FoundProperty &found, Call call)
+QVariant readProperty(const FoundProperty &found, Call call)
 {
-    const bool isVariant = found.type == QMetaType::fromType<QVariant>();
-    QVariant value = found.empty.isValid() ? std::move(found.empty) : isVariant ? QVariant()
-                                                                                : QVariant(found.type);
+    const bool isVariant = found.isVariant;
+    QVariant value = found.empty.isValid() ? found.empty : isVariant ? QVariant()
+                                                                     : QVariant(found.type);
     // Shared with nobody: written without detaching.
     void *storage = isVariant ? &value : const_cast<void *>(value.constData());
     int status = -1;
@@ -194,7 +198,8 @@ QVariant lookupObjectProperty(const QVariant &object, const QString &property)
     }
 
     const QMetaObject *metaObject = target->metaObject();
-    FoundProperty found = findProperty(metaObject, property, objectProperty);
+    std::optional<FoundProperty> searched;
+    const FoundProperty &found = findProperty(metaObject, property, objectProperty, searched);
     if (found.isValid()) {
         // Through the object's own metacall, which a dynamic meta-object
         // may take over.
@@ -214,7 +219,8 @@ QVariant lookupObjectProperty(const QVariant &object, const QString &property)
 std::optional<QVariant> lookupGadgetProperty(const QVariant &object, const QString &property)
 {
     const QMetaObject *metaObject = object.metaType().metaObject();
-    FoundProperty found = findProperty(metaObject, property, gadgetProperty);
+    std::optional<FoundProperty> searched;
+    const FoundProperty &found = findProperty(metaObject, property, gadgetProperty, searched);
     if (found.isValid()) {
         // A gadget has no metacall of its own: its class reads the property
         // in its static one, as QMetaProperty::readOnGadget has it do.

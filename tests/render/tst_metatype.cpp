@@ -314,6 +314,12 @@ void TestMetaType::lookupsInRender_data()
                                       << QStringList();
     QTest::newRow("enumeration key") << u"{% for o in objects %}[{{ o.Large }}]{% endfor %}"_s
                                      << u"[10][][10][10]"_s << QStringList();
+    // More names than the first table holds: it grows while objects are read.
+    QString manyExpected;
+    for (const QString &each : {u"warm"_s, u"cold"_s, u"warm9"_s, u"warm"_s})
+        manyExpected += each.repeated(12) + u'|';
+    QTest::newRow("many names") << u"{% for o in objects %}"_s + u"{{ o.label }}{{ o.heat }}"_s.repeated(12) + u"|{% endfor %}"_s
+                                << manyExpected << QStringList();
     QTest::newRow("unknown name") << u"{% for o in objects %}[{{ o.missing }}]{% endfor %}"_s << u"[][][][]"_s
                                   << QStringList();
     QTest::newRow("gadget among other types") << u"{% for v in values %}[{{ v.corners }}|{{ v.kind.key }}]{% endfor %}"_s
