@@ -56,12 +56,15 @@ void LookupCache::place(const Found &found)
 
 LookupRoute LookupCache::route(QMetaType type, Route route)
 {
-    const auto found = m_routes.constFind(type.id());
-    if (found != m_routes.cend())
-        return *found;
-    const LookupRoute known = route(type);
-    m_routes.insert(type.id(), known);
-    return known;
+    const int id = type.id();
+    if (id == m_lastType)
+        return m_lastRoute;
+    auto found = m_routes.constFind(id);
+    if (found == m_routes.cend())
+        found = m_routes.insert(id, route(type));
+    m_lastType = id;
+    m_lastRoute = *found;
+    return m_lastRoute;
 }
 
 } // namespace Vorlin

@@ -126,6 +126,9 @@ private:
     /// out stays valid while a nested render finds more.
     std::deque<Found> m_found;
     QHash<int, LookupRoute> m_routes;
+    /// The type asked about last, as a loop asks about one type over and over.
+    int m_lastType = -1;
+    LookupRoute m_lastRoute = LookupRoute::Registry;
 };
 
 /// Makes its cache the one of this thread while it lives, unless an outer

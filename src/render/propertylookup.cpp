@@ -113,16 +113,22 @@ FoundProperty gadgetProperty(const QMetaObject *metaObject, const QString &prope
 }
 
 // Templates read the same few properties of many objects: within a render
-// each is searched for once. What a render cannot keep is searched into
-// @p searched.
-const FoundProperty &findProperty(const QMetaObject *metaObject, const QString &name, LookupCache::Search search,
-                                  std::optional<FoundProperty> &searched)
+// each is searched for once and handed to @p read where it is kept; what a
+// render cannot keep is searched for every time.
+template<typename Read>
+auto withProperty(const QMetaObject *metaObject, const QString &name, LookupCache::Search search, Read read)
 {
     if (LookupCache *cache = LookupCache::current()) {
         if (const FoundProperty *found = cache->property(metaObject, name, search))
-            return *found;
+            return read(*found);
     }
-    return searched.emplace(search(metaObject, name));
+    return read(search(metaObject, name));
+}
+
+// Most names differ in length: compared without a call then.
+bool isName(const QString &property, QLatin1String name)
+{
+    return property.size() == name.size() && property == name;
 }
 
 // Meta-object names are C strings, so a name holding a NUL is none of them;
@@ -183,10 +189,10 @@ QVariant lookupObjectProperty(const QVariant &object, const QString &property)
     if (!target)
         return {};
 
-    if (property == QLatin1String("objectName"))
+    if (isName(property, QLatin1String("objectName")))
         return target->objectName();
 
-    if (property == QLatin1String("children")) {
+    if (isName(property, QLatin1String("children"))) {
         const QObjectList children = target->children();
         if (children.isEmpty())
             return {};
@@ -198,42 +204,41 @@ QVariant lookupObjectProperty(const QVariant &object, const QString &property)
     }
 
     const QMetaObject *metaObject = target->metaObject();
-    std::optional<FoundProperty> searched;
-    const FoundProperty &found = findProperty(metaObject, property, objectProperty, searched);
-    if (found.isValid()) {
-        // Through the object's own metacall, which a dynamic meta-object
-        // may take over.
-        return readProperty(found, [&](void **argv) {
-            QMetaObject::metacall(target, QMetaObject::ReadProperty, found.index, argv);
-        });
-    }
-
-    const QVariant enumerator = lookupEnumerator(metaObject, property);
-    if (enumerator.isValid())
-        return enumerator;
-
-    const MetaName name(property);
-    return name.cString() ? target->property(name.cString()) : QVariant();
+    return withProperty(metaObject, property, objectProperty, [&](const FoundProperty &found) {
+        if (found.isValid()) {
+            // Through the object's own metacall, which a dynamic meta-object
+            // may take over.
+            return readProperty(found, [&](void **argv) {
+                QMetaObject::metacall(target, QMetaObject::ReadProperty, found.index, argv);
+            });
+        }
+        QVariant enumerator = lookupEnumerator(metaObject, property);
+        if (enumerator.isValid())
+            return enumerator;
+        const MetaName name(property);
+        return name.cString() ? target->property(name.cString()) : QVariant();
+    });
 }
 
 std::optional<QVariant> lookupGadgetProperty(const QVariant &object, const QString &property)
 {
     const QMetaObject *metaObject = object.metaType().metaObject();
-    std::optional<FoundProperty> searched;
-    const FoundProperty &found = findProperty(metaObject, property, gadgetProperty, searched);
-    if (found.isValid()) {
-        // A gadget has no metacall of its own: its class reads the property
-        // in its static one, as QMetaProperty::readOnGadget has it do.
-        auto *gadget = reinterpret_cast<QObject *>(const_cast<void *>(object.constData()));
-        return readProperty(found, [&](void **argv) {
-            found.property.enclosingMetaObject()->d.static_metacall(gadget, QMetaObject::ReadProperty,
-                                                                    found.relativeIndex, argv);
-        });
-    }
-    const QVariant enumerator = lookupEnumerator(metaObject, property);
-    if (enumerator.isValid())
-        return enumerator;
-    return std::nullopt;
+    return withProperty(metaObject, property, gadgetProperty, [&](const FoundProperty &found) -> std::optional<QVariant> {
+        if (found.isValid()) {
+            // A gadget has no metacall of its own: its class reads the
+            // property in its static one, as QMetaProperty::readOnGadget has
+            // it do.
+            auto *gadget = reinterpret_cast<QObject *>(const_cast<void *>(object.constData()));
+            return readProperty(found, [&](void **argv) {
+                found.property.enclosingMetaObject()->d.static_metacall(gadget, QMetaObject::ReadProperty,
+                                                                        found.relativeIndex, argv);
+            });
+        }
+        QVariant enumerator = lookupEnumerator(metaObject, property);
+        if (enumerator.isValid())
+            return enumerator;
+        return std::nullopt;
+    });
 }
 
 } // namespace Vorlin
