@@ -1,5 +1,7 @@
-// Property lookup by the type of the value looked into.
+// Property lookup by the type of the value looked into, on its own and as a
+// render makes it.
 
+#include "benchengine.h"
 #include "people.h"
 
 #include <vorlin/metatype.h>
@@ -16,6 +18,8 @@ class BenchLookup : public QObject
 private Q_SLOTS:
     void lookup_data();
     void lookup();
+    void lookupInRender_data();
+    void lookupInRender();
 
 private:
     Person m_person{1, nullptr};
@@ -48,6 +52,27 @@ void BenchLookup::lookup()
     QVERIFY(MetaType::lookup(value, property).isValid());
     QBENCHMARK {
         MetaType::lookup(value, property);
+    }
+}
+
+void BenchLookup::lookupInRender_data()
+{
+    lookup_data();
+}
+
+// A render remembers each type's way of lookup and the properties it found,
+// so its lookups cost less than the one-off ones above. Per iteration: 1,000
+// lookups and the loop around them.
+void BenchLookup::lookupInRender()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, property);
+    BenchEngine bench;
+    const Template t = bench.compile(QStringLiteral("{% for v in values %}{% if v.%1 %}{% endif %}{% endfor %}").arg(property));
+    const QVariantHash values{{QStringLiteral("values"), QVariantList(1000, value)}};
+    renderChecked(t, values);
+    QBENCHMARK {
+        renderChecked(t, values);
     }
 }
 
