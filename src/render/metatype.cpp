@@ -157,7 +157,8 @@ QVariant MetaType::lookup(const QVariant &object, const QString &property)
     // The common container types by their exact type, and below every
     // pointer to a QObject subclass, without Qt's generic views and
     // conversions, which take a global lock on every call.
-    switch (object.typeId()) {
+    const QMetaType type = object.metaType();
+    switch (type.id()) {
     case QMetaType::QVariantHash:
         return lookupInAssociative(held<QVariantHash>(object), property);
     case QMetaType::QVariantMap:
@@ -169,7 +170,6 @@ QVariant MetaType::lookup(const QVariant &object, const QString &property)
     default:
         break;
     }
-    const QMetaType type = object.metaType();
     const LookupRoute route = type.flags() & QMetaType::PointerToQObject ? LookupRoute::Object : cachedRouteOf(type);
     switch (route) {
     case LookupRoute::Object:
