@@ -106,6 +106,7 @@ ContextScopes &ContextScopes::operator=(const ContextScopes &other)
     if (&other != this) {
         m_scopes.assign(other.m_scopes.cbegin(), other.m_scopes.cbegin() + other.m_depth);
         m_depth = other.m_depth;
+        forgetOutermost();
     }
     return *this;
 }
@@ -123,26 +124,51 @@ void ContextScopes::pop()
         return;
     --m_depth;
     m_scopes[m_depth].clear();
+    if (m_depth == 0)
+        forgetOutermost();
 }
 
 void ContextScopes::insert(const QString &name, const QVariant &value)
 {
     if (m_depth == 0)
         push();
+    if (m_depth == 1)
+        forgetOutermost();
     m_scopes[m_depth - 1].insert(name, value);
 }
 
 const QVariant *ContextScopes::find(const QString &name) const
 {
-    for (qsizetype i = m_depth - 1; i >= 0; --i) {
+    for (qsizetype i = m_depth - 1; i > 0; --i) {
         if (const QVariant *stored = m_scopes[i].find(name))
             return stored;
     }
-    return nullptr;
+    return m_depth > 0 ? findOutermost(name) : nullptr;
+}
+
+const QVariant *ContextScopes::findOutermost(const QString &name) const
+{
+    const Scope &outermost = m_scopes.front();
+    if (!outermost.hashed)
+        return outermost.find(name);
+    if (!m_remembered)
+        m_remembered = std::make_unique<std::array<Remembered, rememberedCount>>();
+    // Names are short: a sum over their letters picks the slot.
+    std::size_t slotIndex = std::size_t(name.size());
+    for (const QChar ch : name)
+        slotIndex = slotIndex * 31 + ch.unicode();
+    Remembered &slot = (*m_remembered)[slotIndex % rememberedCount];
+    if (!slot.name.isNull() && sameName(slot.name, name))
+        return slot.value;
+    slot.name = name;
+    slot.value = outermost.find(name);
+    return slot.value;
 }
 
 QVariant *ContextScopes::findToChange(const QString &name)
 {
+    // Writing may detach the outermost hash, moving every value in it.
+    forgetOutermost();
     for (qsizetype i = m_depth - 1; i >= 0; --i) {
         if (QVariant *stored = m_scopes[i].findToChange(name))
             return stored;

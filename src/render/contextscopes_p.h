@@ -5,6 +5,8 @@
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
+#include <array>
+#include <memory>
 #include <vector>
 
 namespace Vorlin
@@ -58,9 +60,21 @@ private:
         void insert(const QString &name, const QVariant &value);
     };
 
+    // The outermost scope is where the application's values are, looked up
+    // by the same few names over and over: where a name was found there is
+    // remembered until that scope changes.
+    struct Remembered {
+        QString name;
+        const QVariant *value = nullptr;
+    };
+    static constexpr std::size_t rememberedCount = 64;
+    const QVariant *findOutermost(const QString &name) const;
+    void forgetOutermost() { m_remembered.reset(); }
+
     // Scopes past m_depth are popped ones, kept for their storage.
     std::vector<Scope> m_scopes;
     qsizetype m_depth = 0;
+    mutable std::unique_ptr<std::array<Remembered, rememberedCount>> m_remembered;
 };
 
 } // namespace Vorlin
