@@ -2,6 +2,7 @@
 
 #include <vorlin/filter.h>
 #include <vorlin/metatype.h>
+#include <vorlin/safestring.h>
 #include <vorlin/valuehelpers.h>
 
 #include <limits>
@@ -12,6 +13,11 @@ namespace Vorlin
 
 QString textOf(const QVariant &value)
 {
+    // Text, the usual input, as it is held.
+    if (value.metaType() == QMetaType::fromType<QString>())
+        return *static_cast<const QString *>(value.constData());
+    if (value.metaType() == QMetaType::fromType<SafeString>())
+        return static_cast<const SafeString *>(value.constData())->string();
     if (!isSafeString(value)) {
         if (std::optional<QVariantList> list = sequenceElements(value))
             return toString(*list);

@@ -162,23 +162,32 @@ QVariant FilterExpressionPrivate::evaluate(OutputStream *stream, Context *c, Tex
     std::optional<StrictModeScope> lenient;
     if (c->strictMode() && missingValueHandled(*this))
         lenient.emplace(c, false);
-    QVariant value = m_variable.resolve(c);
+    // The first filter reads the value where it is stored; each later one
+    // the value the one before it made.
+    QVariant value;
+    const QVariant *input = &value;
+    const VariablePrivate *variable = VariablePrivate::get(m_variable);
+    if (variable->m_localize)
+        value = m_variable.resolve(c);
+    else
+        input = variable->lookUp(c, value);
     lenient.reset();
     const AbstractLocalizer &localizer = *ContextPrivate::get(c)->m_localizer;
     const FilterStreamScope streamScope(stream);
     for (const FilterWithArgument &entry : m_filters) {
         const QSharedPointer<Filter> &filter = entry.first;
         const QVariant arg = filterArgument(entry.second, c);
-        const Marks input = marksOf(value);
-        QVariant result = filter->applyLocalized(value, arg, c->autoEscape(), localizer);
+        const Marks inputMarks = marksOf(*input);
+        QVariant result = filter->applyLocalized(*input, arg, c->autoEscape(), localizer);
+        input = &value;
         if (lastText && &entry == &m_filters.constLast() && result.metaType() == QMetaType::fromType<QString>()) {
             // The marks settleMarks() would set on the SafeString it made.
             lastText->present = true;
-            lastText->safe = filter->isSafe() && input.safe;
-            lastText->needsEscape = !lastText->safe && input.needsEscape;
+            lastText->safe = filter->isSafe() && inputMarks.safe;
+            lastText->needsEscape = !lastText->safe && inputMarks.needsEscape;
             value = std::move(result);
         } else {
-            value = settleMarks(std::move(result), input, *filter);
+            value = settleMarks(std::move(result), inputMarks, *filter);
         }
         if (RenderBudget *budget = RenderBudget::current())
             budget->chargeValue(value);
