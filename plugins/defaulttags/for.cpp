@@ -104,12 +104,13 @@ private:
             m_entries[n] = &m_loop[entryNames().at(n)];
     }
 
-    // Written into the value in place when it already holds that type.
+    // Written into the value in place when it already holds that type:
+    // numbers and flags are held inline, never shared between variants.
     template<typename T>
     static void set(QVariant &entry, T value)
     {
-        if (entry.metaType() == QMetaType::fromType<T>())
-            *static_cast<T *>(entry.data()) = value;
+        if (entry.typeId() == qMetaTypeId<T>())
+            *const_cast<T *>(static_cast<const T *>(entry.constData())) = value;
         else
             entry = QVariant::fromValue(value);
     }
