@@ -27,11 +27,7 @@ void throwForTag(const QString &tag, const Exception &error)
 
 FilterExpression compileArgument(const QString &tag, const QString &text, Parser *p)
 {
-    try {
-        return FilterExpression(text, p);
-    } catch (const Exception &error) {
-        throwForTag(tag, error);
-    }
+    return compileForTag(tag, [&] { return FilterExpression(text, p); });
 }
 
 QList<FilterExpression> compileArguments(const QString &tag, const QStringList &texts, Parser *p)

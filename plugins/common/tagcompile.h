@@ -30,6 +30,17 @@ Exception tagError(const QString &tag, const QString &what, int code = ErrSyntax
 /// Throws @p error again with the tag's name in front of its message.
 [[noreturn]] void throwForTag(const QString &tag, const Exception &error);
 
+/// What @p compile returns; its errors become errors of @p tag.
+template<typename Compile>
+auto compileForTag(const QString &tag, Compile compile) -> decltype(compile())
+{
+    try {
+        return compile();
+    } catch (const Exception &error) {
+        throwForTag(tag, error);
+    }
+}
+
 FilterExpression compileArgument(const QString &tag, const QString &text, Parser *p);
 QList<FilterExpression> compileArguments(const QString &tag, const QStringList &texts, Parser *p);
 

@@ -199,19 +199,20 @@ Node *ForNodeFactory::createNode(const QString &tagContent, Parser *p)
     }
 
     const QString tag = QStringLiteral("for");
-    auto node = std::make_unique<ForNode>(
-        loopVariables, compileArgument(tag, parts.at(inPosition + 1), p), reversed);
+    auto node = compileForTag(tag, [&] {
+        return std::make_unique<ForNode>(loopVariables, parts.at(inPosition + 1), p, reversed);
+    });
     const auto [loop, empty] = parseTwoBodies(tag, node.get(), QStringLiteral("empty"),
                                               QStringLiteral("endfor"), p);
     node->setBodies(loop, empty);
     return node.release();
 }
 
-ForNode::ForNode(const QStringList &loopVariables, const FilterExpression &sequence,
-                 bool reversed, QObject *parent)
+ForNode::ForNode(const QStringList &loopVariables, const QString &sequence, Parser *p, bool reversed,
+                 QObject *parent)
     : Node(parent)
     , m_loopVariables(loopVariables)
-    , m_sequence(sequence)
+    , m_sequence(sequence, p)
     , m_reversed(reversed)
 {
 }

@@ -24,7 +24,8 @@ class ForNode : public Node
 {
     Q_OBJECT
 public:
-    ForNode(const QStringList &loopVariables, const FilterExpression &sequence, bool reversed,
+    /// Compiles @p sequence itself, sparing a copy of the expression.
+    ForNode(const QStringList &loopVariables, const QString &sequence, Parser *p, bool reversed,
             QObject *parent = nullptr);
 
     void setBodies(const NodeList &loop, const NodeList &empty);

@@ -171,8 +171,15 @@ private:
         if (m_position >= m_tokens.size())
             throw tagError(QStringLiteral("if"), QStringLiteral("unexpected end of the expression"));
         const QString token = m_tokens.at(m_position++);
+        const OperatorInfo *info = findOperator(token);
+        const bool literal = token == QLatin1String("None") || token == QLatin1String("True")
+            || token == QLatin1String("False");
+        if (!info && !literal) {
+            return compileForTag(QStringLiteral("if"),
+                                 [&] { return QSharedPointer<IfExpression>::create(token, m_parser); });
+        }
         auto node = QSharedPointer<IfExpression>::create();
-        if (const OperatorInfo *info = findOperator(token)) {
+        if (info) {
             if (info->op != IfExpression::Not) {
                 throw tagError(QStringLiteral("if"), QStringLiteral("'%1' needs a value before it").arg(token));
             }
@@ -181,14 +188,9 @@ private:
             setDepth(node.data(), node->m_first->m_depth);
             return node;
         }
-        if (token == QLatin1String("None")) {
-            node->m_isLiteral = true;
-        } else if (token == QLatin1String("True") || token == QLatin1String("False")) {
-            node->m_isLiteral = true;
+        node->m_isLiteral = true;
+        if (token != QLatin1String("None"))
             node->m_literal = token == QLatin1String("True");
-        } else {
-            node->m_operand = compileArgument(QStringLiteral("if"), token, m_parser);
-        }
         return node;
     }
 
@@ -197,6 +199,11 @@ private:
     qsizetype m_position = 0;
     int m_recursion = 0;
 };
+
+IfExpression::IfExpression(const QString &operand, Parser *p)
+    : m_operand(operand, p)
+{
+}
 
 QSharedPointer<IfExpression> IfExpression::compile(const QStringList &arguments, Parser *p)
 {

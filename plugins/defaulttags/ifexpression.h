@@ -43,6 +43,10 @@ public:
     /// may be at most 500 operators deep, counted along its longest chain.
     static QSharedPointer<IfExpression> compile(const QStringList &arguments, Parser *p);
 
+    IfExpression() = default;
+    /// An operand, compiled in place.
+    IfExpression(const QString &operand, Parser *p);
+
     bool isTrue(Context *c) const;
     /// Reports the operands it reads.
     void introspect(Introspector &introspector) const;
