@@ -6,6 +6,9 @@
 #include <vorlin/filterexpression.h>
 #include <vorlin/parser.h>
 
+#include <memory>
+#include <utility>
+
 using namespace Vorlin;
 using namespace VorlinBench;
 
@@ -33,6 +36,7 @@ private Q_SLOTS:
     void filterExpression();
     void compileTemplate_data();
     void compileTemplate();
+    void freshEngine();
 };
 
 void BenchCompile::lex_data()
@@ -54,21 +58,42 @@ void BenchCompile::lex()
 
 void BenchCompile::filterExpression_data()
 {
-    QTest::addColumn<QString>("expression");
-    QTest::newRow("plain name") << QStringLiteral("user");
-    QTest::newRow("dotted path") << QStringLiteral("user.profile.address.city");
-    QTest::newRow("number") << QStringLiteral("42");
-    QTest::newRow("filter chain") << QStringLiteral("user.name|lower|default:\"nobody\"|truncatechars:10");
+    // A parser compiles each text once and copies it after that: a text
+    // seen for the first time gets its number in place of %1, a repeated
+    // one is the same every turn.
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("repeated");
+    const QList<std::pair<const char *, QString>> patterns = {
+        {"plain name", QStringLiteral("user%1")},
+        {"dotted path", QStringLiteral("user%1.profile.address.city")},
+        {"number", QStringLiteral("4%1")},
+        {"filter chain", QStringLiteral("user%1.name|lower|default:\"nobody\"|truncatechars:10")},
+    };
+    for (const auto &[name, pattern] : patterns) {
+        QTest::addRow("%s, first use", name) << pattern << false;
+        QTest::addRow("%s, repeated", name) << pattern << true;
+    }
 }
 
 void BenchCompile::filterExpression()
 {
-    QFETCH(QString, expression);
+    QFETCH(QString, pattern);
+    QFETCH(bool, repeated);
+    QStringList texts;
+    for (int i = 0; i < (repeated ? 1 : 1 << 16); ++i)
+        texts.append(pattern.arg(i));
     BenchEngine bench;
     const Template owner = bench.compile(QStringLiteral("x"));
-    Parser parser({}, owner.data());
+    std::unique_ptr<Parser> parser;
+    qsizetype next = texts.size();
     QBENCHMARK {
-        const FilterExpression compiled(expression, &parser);
+        // First uses get a fresh parser once all texts are known to it.
+        if (next == texts.size()) {
+            if (!repeated || !parser)
+                parser = std::make_unique<Parser>(QList<Token>(), owner.data());
+            next = 0;
+        }
+        const FilterExpression compiled(texts.at(next++), parser.get());
         QVERIFY(compiled.isValid());
     }
 }
@@ -89,6 +114,16 @@ void BenchCompile::compileTemplate()
     BenchEngine bench;
     QBENCHMARK {
         bench.compile(text);
+    }
+}
+
+// What every compile with a new engine pays before the first token: setting
+// the engine up, finding and opening its libraries, and taking it down.
+void BenchCompile::freshEngine()
+{
+    QBENCHMARK {
+        BenchEngine bench;
+        bench.compile(QStringLiteral("{% if x %}{{ x }}{% endif %}"));
     }
 }
 

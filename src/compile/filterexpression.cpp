@@ -63,20 +63,13 @@ bool isPlainOperand(QStringView text)
 
 FilterExpressionPrivate *FilterExpressionPrivate::compile(FilterExpression *fe, const QString &text, Parser *parser)
 {
+    auto d = std::make_unique<FilterExpressionPrivate>(fe);
     // A template writes the same few values again and again: a parser
     // compiles each text once and hands out copies, which share their parts.
-    QHash<QString, FilterExpression> *compiled = parser ? &ParserPrivate::get(parser)->m_compiledExpressions : nullptr;
-    if (compiled) {
-        const auto known = compiled->constFind(text);
-        if (known != compiled->cend()) {
-            auto d = std::make_unique<FilterExpressionPrivate>(fe);
-            d->assign(*get(*known));
-            return d.release();
-        }
-    }
-    std::unique_ptr<FilterExpressionPrivate> d(compileText(fe, text, parser));
-    if (compiled)
-        of((*compiled)[text])->assign(*d);
+    if (parser)
+        d->assign(*get(ParserPrivate::get(parser)->compiledExpression(text)));
+    else
+        d->compileText(text, nullptr);
     return d.release();
 }
 
@@ -87,10 +80,8 @@ void FilterExpressionPrivate::assign(const FilterExpressionPrivate &other)
     m_filterNames = other.m_filterNames;
 }
 
-FilterExpressionPrivate *FilterExpressionPrivate::compileText(FilterExpression *fe, const QString &text, Parser *parser)
+void FilterExpressionPrivate::compileText(const QString &text, Parser *parser)
 {
-    // Owned here until compilation succeeds, so an error leaks nothing.
-    auto d = std::make_unique<FilterExpressionPrivate>(fe);
     const auto remainderError = [&text](qsizetype from) {
         return Exception(ErrSyntax,
                          QStringLiteral("Could not parse the remainder, %1 from %2")
@@ -99,8 +90,8 @@ FilterExpressionPrivate *FilterExpressionPrivate::compileText(FilterExpression *
 
     // A plain name or number, the usual case, is one token of the pattern.
     if (isPlainOperand(text)) {
-        VariablePrivate::of(d->m_variable)->parse(text);
-        return d.release();
+        VariablePrivate::of(m_variable)->parse(text);
+        return;
     }
 
     qsizetype position = 0;
@@ -117,26 +108,25 @@ FilterExpressionPrivate *FilterExpressionPrivate::compileText(FilterExpression *
             // Without a parser no filter is known; scripts may build one so.
             if (!parser)
                 throw Exception(ErrUnknownFilter, QStringLiteral("Unknown filter: %1").arg(quotedExcerpt(name)));
-            d->m_filters.append({parser->getFilter(name), Variable()});
-            d->m_filterNames.append(name);
+            m_filters.append({parser->getFilter(name), Variable()});
+            m_filterNames.append(name);
         } else if (token.startsWith(QLatin1Char(':'))) {
-            if (d->m_filters.isEmpty() || d->m_filters.last().second.isValid())
+            if (m_filters.isEmpty() || m_filters.last().second.isValid())
                 throw remainderError(position);
             const QString argument = token.mid(1);
             if (argument.startsWith(QLatin1Char('|')))
                 throw Exception(ErrEmptyVariable,
-                                QStringLiteral("Missing argument to filter: %1").arg(d->m_filterNames.last()));
-            VariablePrivate::of(d->m_filters.last().second)->parse(argument);
+                                QStringLiteral("Missing argument to filter: %1").arg(m_filterNames.last()));
+            VariablePrivate::of(m_filters.last().second)->parse(argument);
         } else {
-            d->m_variable = Variable(token);
+            m_variable = Variable(token);
         }
         position += match.capturedLength();
     }
 
     if (position < text.size())
         throw remainderError(position);
-    d->checkArguments();
-    return d.release();
+    checkArguments();
 }
 
 void FilterExpressionPrivate::checkArguments() const

@@ -5,6 +5,7 @@
 #include "exception.h"
 #include "filter.h"
 #include "filterexpression.h"
+#include "filterexpression_p.h"
 #include "node.h"
 #include "stackdepth_p.h"
 #include "taglibraryinterface.h"
@@ -230,13 +231,17 @@ Node *ParserPrivate::nodeForVariableToken(const Token &token, QObject *parent)
 const FilterExpression &ParserPrivate::compiledExpression(const QString &text)
 {
     Q_Q(Parser);
-    auto known = m_compiledExpressions.constFind(text);
-    if (known == m_compiledExpressions.cend()) {
-        // Compiling records the expression.
-        const FilterExpression compiled(text, q);
-        known = m_compiledExpressions.constFind(text);
+    const auto [entry, added] = m_compiledExpressions.try_emplace(text);
+    if (added) {
+        try {
+            FilterExpressionPrivate::of(entry->second)->compileText(text, q);
+        } catch (...) {
+            // Only what compiled is kept.
+            m_compiledExpressions.erase(entry);
+            throw;
+        }
     }
-    return *known;
+    return entry->second;
 }
 
 Node *ParserPrivate::nodeForBlockToken(const Token &token, const QString &tagName, const QStringList &stopAt)

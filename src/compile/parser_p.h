@@ -9,6 +9,8 @@
 #include <QtCore/QList>
 #include <QtCore/QSharedPointer>
 
+#include <unordered_map>
+
 namespace Vorlin
 {
 
@@ -65,8 +67,9 @@ public:
     QList<Token> m_tokenList;
     QHash<QString, AbstractNodeFactory *> m_nodeFactories;
     QHash<QString, QSharedPointer<Filter>> m_filters;
-    /// Every filter expression compiled so far, by its text.
-    QHash<QString, FilterExpression> m_compiledExpressions;
+    /// Every filter expression compiled so far, by its text. Its entries
+    /// stay where they are as it grows.
+    std::unordered_map<QString, FilterExpression> m_compiledExpressions;
 
     /// Factories replaced by a later library; deleted with the rest.
     QList<AbstractNodeFactory *> m_retiredFactories;

@@ -22,7 +22,8 @@ public:
     }
 
     static FilterExpressionPrivate *compile(FilterExpression *fe, const QString &text, Parser *parser);
-    static FilterExpressionPrivate *compileText(FilterExpression *fe, const QString &text, Parser *parser);
+    /// Fills a fresh private from @p text; throws on a syntax error.
+    void compileText(const QString &text, Parser *parser);
     /// Takes over what @p other holds, sharing it.
     void assign(const FilterExpressionPrivate &other);
 
