@@ -40,6 +40,7 @@ void BenchLookup::lookup_data()
     QTest::newRow("QObject property") << QVariant::fromValue(&m_person) << QStringLiteral("name");
     QTest::newRow("QObject enum property") << QVariant::fromValue(&m_person) << QStringLiteral("role");
     QTest::newRow("QObject nested object") << QVariant::fromValue(&m_person) << QStringLiteral("address");
+    QTest::newRow("QObject enumeration key") << QVariant::fromValue(&m_person) << QStringLiteral("Admin");
     QTest::newRow("gadget property") << QVariant::fromValue(m_person.badge()) << QStringLiteral("label");
     QTest::newRow("string method")
         << QVariant::fromValue(SafeString(QStringLiteral("hello"))) << QStringLiteral("upper");

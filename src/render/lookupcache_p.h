@@ -59,6 +59,9 @@ struct FoundProperty {
     bool isEnum = false;
     /// Of type QVariant: read into the variant itself.
     bool isVariant = false;
+    /// Where no property has the name: the enumeration or the key of one
+    /// it names, if any.
+    QVariant enumerator;
 };
 
 /// What one render has learned about the values it looks properties up in:

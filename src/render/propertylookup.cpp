@@ -97,40 +97,6 @@ int propertyIndex(const QMetaObject *metaObject, const char *name)
     return index;
 }
 
-FoundProperty objectProperty(const QMetaObject *metaObject, const QString &property)
-{
-    const MetaName name(property);
-    const int index = name.cString() ? propertyIndex(metaObject, name.cString()) : -1;
-    return index >= 0 ? FoundProperty(metaObject->property(index)) : FoundProperty();
-}
-
-// Gadgets have no such rule: the class's own declaration wins.
-FoundProperty gadgetProperty(const QMetaObject *metaObject, const QString &property)
-{
-    const MetaName name(property);
-    const int index = name.cString() ? metaObject->indexOfProperty(name.cString()) : -1;
-    return index >= 0 ? FoundProperty(metaObject->property(index)) : FoundProperty();
-}
-
-// Templates read the same few properties of many objects: within a render
-// each is searched for once and handed to @p read where it is kept; what a
-// render cannot keep is searched for every time.
-template<typename Read>
-auto withProperty(const QMetaObject *metaObject, const QString &name, LookupCache::Search search, Read read)
-{
-    if (LookupCache *cache = LookupCache::current()) {
-        if (const FoundProperty *found = cache->property(metaObject, name, search))
-            return read(*found);
-    }
-    return read(search(metaObject, name));
-}
-
-// Most names differ in length: compared without a call then.
-bool isName(const QString &property, QLatin1String name)
-{
-    return property.size() == name.size() && property == name;
-}
-
 // Meta-object names are C strings, so a name holding a NUL is none of them;
 // handed to a char * lookup it would be cut short and match a shorter name.
 bool fitsCString(const QByteArray &name)
@@ -152,6 +118,48 @@ QVariant lookupEnumerator(const QMetaObject *metaObject, const QString &property
             return enumVariable(enumerator, value);
     }
     return {};
+}
+
+// A name no property has may be an enumeration or one of its keys.
+FoundProperty notAProperty(const QMetaObject *metaObject, const QString &property)
+{
+    FoundProperty found;
+    found.enumerator = lookupEnumerator(metaObject, property);
+    return found;
+}
+
+FoundProperty objectProperty(const QMetaObject *metaObject, const QString &property)
+{
+    const MetaName name(property);
+    const int index = name.cString() ? propertyIndex(metaObject, name.cString()) : -1;
+    return index >= 0 ? FoundProperty(metaObject->property(index)) : notAProperty(metaObject, property);
+}
+
+// Gadgets have no such rule: the class's own declaration wins.
+FoundProperty gadgetProperty(const QMetaObject *metaObject, const QString &property)
+{
+    const MetaName name(property);
+    const int index = name.cString() ? metaObject->indexOfProperty(name.cString()) : -1;
+    return index >= 0 ? FoundProperty(metaObject->property(index)) : notAProperty(metaObject, property);
+}
+
+// Templates read the same few properties of many objects: within a render
+// each is searched for once and handed to @p read where it is kept; what a
+// render cannot keep is searched for every time.
+template<typename Read>
+auto withProperty(const QMetaObject *metaObject, const QString &name, LookupCache::Search search, Read read)
+{
+    if (LookupCache *cache = LookupCache::current()) {
+        if (const FoundProperty *found = cache->property(metaObject, name, search))
+            return read(*found);
+    }
+    return read(search(metaObject, name));
+}
+
+// Most names differ in length: compared without a call then.
+bool isName(const QString &property, QLatin1String name)
+{
+    return property.size() == name.size() && property == name;
 }
 
 // The value of a found property, read as QMetaProperty::read reads it but
@@ -212,9 +220,8 @@ QVariant lookupObjectProperty(const QVariant &object, const QString &property)
                 QMetaObject::metacall(target, QMetaObject::ReadProperty, found.index, argv);
             });
         }
-        QVariant enumerator = lookupEnumerator(metaObject, property);
-        if (enumerator.isValid())
-            return enumerator;
+        if (found.enumerator.isValid())
+            return found.enumerator;
         const MetaName name(property);
         return name.cString() ? target->property(name.cString()) : QVariant();
     });
@@ -234,9 +241,8 @@ std::optional<QVariant> lookupGadgetProperty(const QVariant &object, const QStri
                                                                         found.relativeIndex, argv);
             });
         }
-        QVariant enumerator = lookupEnumerator(metaObject, property);
-        if (enumerator.isValid())
-            return enumerator;
+        if (found.enumerator.isValid())
+            return found.enumerator;
         return std::nullopt;
     });
 }

@@ -324,6 +324,8 @@ void TestMetaType::lookupsInRender_data()
                                   << QStringList();
     QTest::newRow("gadget among other types") << u"{% for v in values %}[{{ v.corners }}|{{ v.kind.key }}]{% endfor %}"_s
                                               << u"[4|Square][|][|][|][4|Square]"_s << QStringList();
+    QTest::newRow("gadget enumeration") << u"{% for v in values %}[{{ v.Round }}{{ v.Kind.keyCount }}]{% endfor %}"_s
+                                        << u"[02][][][][02]"_s << QStringList();
     QTest::newRow("types that convert") << u"{% for v in values %}[{{ v.0 }}{{ v.k }}]{% endfor %}"_s
                                         << u"[][][a][b][]"_s
                                         << QStringList(4, u"Don't know how to handle metatype Shape"_s);
