@@ -32,13 +32,13 @@ LookupCache *LookupCache::current()
 
 const FoundProperty *LookupCache::insert(const QMetaObject *metaObject, const QString &name, Search search)
 {
-    m_found.push_back(Found{metaObject, name, search(metaObject, name)});
-    Found &found = m_found.back();
+    m_found.push_back(std::make_unique<Found>(Found{metaObject, name, search(metaObject, name)}));
+    Found &found = *m_found.back();
     found.property.keepEmptyValue();
     if (m_found.size() * 2 > m_slots.size()) {
         m_slots.assign(std::max<size_t>(32, m_slots.size() * 2), Slot());
-        for (const Found &kept : m_found)
-            place(kept);
+        for (const std::unique_ptr<Found> &kept : m_found)
+            place(*kept);
     } else {
         place(found);
     }

@@ -6,7 +6,7 @@
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
-#include <deque>
+#include <memory>
 #include <vector>
 
 namespace Vorlin
@@ -125,9 +125,10 @@ private:
 
     /// Open addressing, at most half full; a power of two in size.
     std::vector<Slot> m_slots;
-    /// A deque keeps its elements in place as it grows, so a property handed
-    /// out stays valid while a nested render finds more.
-    std::deque<Found> m_found;
+    /// Each where it was made, so that a property handed out stays valid
+    /// while a nested render finds more; nothing is allocated for a render
+    /// that looks nothing up.
+    std::vector<std::unique_ptr<Found>> m_found;
     QHash<int, LookupRoute> m_routes;
     /// The type asked about last, as a loop asks about one type over and over.
     int m_lastType = -1;
