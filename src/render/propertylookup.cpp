@@ -135,7 +135,7 @@ FoundProperty objectProperty(const QMetaObject *metaObject, const QString &prope
     return index >= 0 ? FoundProperty(metaObject->property(index)) : notAProperty(metaObject, property);
 }
 
-// Gadgets have no such rule: the class's own declaration wins.
+// On a gadget the class's own declaration of a name wins, not its base's.
 FoundProperty gadgetProperty(const QMetaObject *metaObject, const QString &property)
 {
     const MetaName name(property);
