@@ -121,16 +121,22 @@ void appendEscaped(QTextStream &out, QStringView text, qsizetype special)
     out << text.sliced(runStart);
 }
 
-// A string grows once, by the escaped length, and is written in place.
-void appendEscaped(QString &out, QStringView text, qsizetype special)
+// The length of @p text escaped, its first special character at @p special.
+qsizetype escapedSize(QStringView text, qsizetype special)
 {
     const char16_t *const from = text.utf16();
-    qsizetype escapedSize = text.size();
+    qsizetype size = text.size();
     for (qsizetype i = special; i < text.size(); ++i) {
         if (isSpecial(from[i]))
-            escapedSize += entityFor(from[i]).size() - 1;
+            size += entityFor(from[i]).size() - 1;
     }
-    QChar *to = grow(out, escapedSize);
+    return size;
+}
+
+// Writes @p text escaped from @p to on, which has room for all of it.
+void writeEscaped(QChar *to, QStringView text, qsizetype special)
+{
+    const char16_t *const from = text.utf16();
     to = std::copy(text.begin(), text.begin() + special, to);
     for (qsizetype i = special; i < text.size(); ++i) {
         const char16_t ch = from[i];
@@ -143,6 +149,12 @@ void appendEscaped(QString &out, QStringView text, qsizetype special)
     }
 }
 
+// A string grows once, by the escaped length, and is written in place.
+void appendEscaped(QString &out, QStringView text, qsizetype special)
+{
+    writeEscaped(grow(out, escapedSize(text, special)), text, special);
+}
+
 } // namespace
 
 QString OutputStream::escape(const QString &input) const
@@ -151,11 +163,9 @@ QString OutputStream::escape(const QString &input) const
     // Nothing to replace in text without spare room: the text itself, shared.
     if (special == input.size() && input.capacity() == input.size())
         return input;
-    QString output;
-    // Most text has few special characters: one allocation covers it.
-    output.reserve(input.size() + input.size() / 8 + 8);
-    appendEscaped(output, input, special);
-    output.squeeze();
+    // One allocation of the escaped length, without spare room.
+    QString output(escapedSize(input, special), Qt::Uninitialized);
+    writeEscaped(output.data(), input, special);
     return output;
 }
 
