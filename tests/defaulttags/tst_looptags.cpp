@@ -120,6 +120,10 @@ void TestLoopTags::forTag_data()
     addRow("forloop is gone after the loop",
            QStringLiteral("{% for x in l %}{% endfor %}[{{ forloop.counter }}{{ x }}]"),
            {{"l", QVariantList{1, 2}}}, QStringLiteral("[]"));
+    addRow("a kept forloop keeps its turn, the next loop counts afresh",
+           QStringLiteral("{% for x in l %}{% if forloop.first %}{% cycle forloop as saved silent %}{% endif %}"
+                          "{{ saved.counter }}{% endfor %}|{% for y in l %}{{ forloop.counter }}{% endfor %}"),
+           {{"l", QVariantList{1, 2, 3}}}, QStringLiteral("111|123"));
     addRow("outer value seen in the body", QStringLiteral("{% for x in l %}{{ y }}{% endfor %}"),
            {{"y", QStringLiteral("y")}, {"l", QVariantList{1, 2}}}, QStringLiteral("yy"));
 
