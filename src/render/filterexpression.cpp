@@ -93,16 +93,20 @@ namespace
 
 // The argument as a filter sees it: strings become SafeStrings, safe when
 // written as a constant in the template.
-QVariant filterArgument(const Variable &argument, Context *c)
+const QVariant &filterArgument(const Variable &argument, Context *c, QVariant &scratch)
 {
+    static const QVariant none;
     if (!argument.isValid())
-        return {};
-    QVariant arg = argument.resolve(c);
+        return none;
+    // Quoted text in the template is already safe text, handed on as compiled.
+    const VariablePrivate *compiled = VariablePrivate::get(argument);
+    if (!compiled->m_localize && compiled->m_lookups.isEmpty()
+        && compiled->m_literal.metaType() == QMetaType::fromType<SafeString>()
+        && static_cast<const SafeString *>(compiled->m_literal.constData())->isSafe())
+        return compiled->m_literal;
+    QVariant &arg = scratch;
+    arg = argument.resolve(c);
     if (!arg.isValid())
-        return arg;
-    // Quoted text in the template is already safe text.
-    if (argument.isConstant() && arg.metaType() == QMetaType::fromType<SafeString>()
-        && static_cast<const SafeString *>(arg.constData())->isSafe())
         return arg;
     SafeString argString;
     if (arg.userType() == qMetaTypeId<SafeString>())
@@ -176,7 +180,8 @@ QVariant FilterExpressionPrivate::evaluate(OutputStream *stream, Context *c, Tex
     const FilterStreamScope streamScope(stream);
     for (const FilterWithArgument &entry : m_filters) {
         const QSharedPointer<Filter> &filter = entry.first;
-        const QVariant arg = filterArgument(entry.second, c);
+        QVariant argumentValue;
+        const QVariant &arg = filterArgument(entry.second, c, argumentValue);
         const Marks inputMarks = marksOf(*input);
         QVariant result = filter->applyLocalized(*input, arg, c->autoEscape(), localizer);
         input = &value;
