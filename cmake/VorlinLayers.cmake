@@ -87,7 +87,7 @@ function(vorlin_add_layer)
     # Calls inside the library go straight to its own functions, not through
     # the symbol table, so small ones can be inlined where they are used.
     target_compile_options(${target} PRIVATE -fno-semantic-interposition)
-    # Optimised builds inline across files: rendering is many small calls.
+    # Rendering is many small calls across files.
     if(VORLIN_LINK_TIME_OPTIMIZATION)
         set_target_properties(${target} PROPERTIES
             INTERPROCEDURAL_OPTIMIZATION_RELEASE ON
