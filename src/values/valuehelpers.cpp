@@ -89,11 +89,18 @@ bool variantIsTrue(const QVariant &variant)
     if (!variant.isValid())
         return false;
 
+    // Text, the usual condition, is true when it is not empty.
+    const QMetaType type = variant.metaType();
+    if (type.id() == QMetaType::QString)
+        return !static_cast<const QString *>(variant.constData())->isEmpty();
+    if (holdsSafeString(variant))
+        return !static_cast<const SafeString *>(variant.constData())->string().isEmpty();
+
     // Any pointer to a QObject subclass counts as a QObject *.
-    if (variant.metaType().flags() & QMetaType::PointerToQObject)
+    if (type.flags() & QMetaType::PointerToQObject)
         return objectIsTrue(variant.value<QObject *>());
 
-    switch (variant.metaType().id()) {
+    switch (type.id()) {
     case QMetaType::Bool:
         return valueAs<bool>(variant);
     case QMetaType::Int:
