@@ -3,6 +3,7 @@
 #include <vorlin/introspection.h>
 
 #include "contextscope.h"
+#include "ifchanged.h"
 #include "sequences.h"
 #include "tagcompile.h"
 
@@ -221,6 +222,8 @@ void ForNode::setBodies(const NodeList &loop, const NodeList &empty)
 {
     m_loop = loop;
     m_empty = empty;
+    // Only ifchanged asks which run of its loop it is in.
+    m_countsRuns = findChild<IfChangedNode *>() != nullptr;
 }
 
 int ForNode::currentRun(const ForNode *loop, Context *c)
@@ -251,8 +254,10 @@ void ForNode::render(OutputStream *stream, Context *c) const
         return;
     }
 
-    QVariant &run = c->renderContext()->data(this);
-    run = run.toInt() + 1;
+    if (m_countsRuns) {
+        QVariant &run = c->renderContext()->data(this);
+        run = run.toInt() + 1;
+    }
 
     const QVariant parentLoop = c->lookup(forLoopName());
     // Given back after the scope has let go of the counters' value.

@@ -33,7 +33,7 @@ public:
     void introspect(Introspector &introspector) const override;
 
     /// Tells apart the runs of a loop within one rendering: changes every
-    /// time the loop starts over.
+    /// time the loop starts over. Counted for loops with an ifchanged inside.
     static int currentRun(const ForNode *loop, Context *c);
 
 private:
@@ -42,6 +42,7 @@ private:
     const QStringList m_loopVariables;
     const FilterExpression m_sequence;
     const bool m_reversed;
+    bool m_countsRuns = false;
     NodeList m_loop;
     NodeList m_empty;
 };
