@@ -128,7 +128,7 @@ const QVariant *VariablePrivate::lookUp(Context *c, QVariant &scratch) const
     // comes out of the context as a SafeString, so it is looked up as the
     // context hands it out.
     const QVariant *current = nullptr;
-    if (root.size() == 2 && root == QLatin1String("Qt")) {
+    if (root.size() == 2 && root.front() == u'Q' && root.back() == u't') {
         scratch = resolveQtEnum();
         if (!scratch.isValid()) {
             scratch = missing(c, 1);

@@ -7,6 +7,7 @@
 #include <QtCore/qalgorithms.h>
 
 #include <algorithm>
+#include <array>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -39,22 +40,20 @@ bool isSpecial(char16_t ch)
     return ch < 64 && (specialCharacters >> ch) & 1;
 }
 
+// The entity of each character below 64 that needs one, by character.
+constexpr auto entities = [] {
+    std::array<QStringView, 64> table{};
+    table[u'&'] = u"&amp;";
+    table[u'<'] = u"&lt;";
+    table[u'>'] = u"&gt;";
+    table[u'"'] = u"&quot;";
+    table[u'\''] = u"&#39;";
+    return table;
+}();
+
 QStringView entityFor(char16_t ch)
 {
-    switch (ch) {
-    case u'&':
-        return u"&amp;";
-    case u'<':
-        return u"&lt;";
-    case u'>':
-        return u"&gt;";
-    case u'"':
-        return u"&quot;";
-    case u'\'':
-        return u"&#39;";
-    default:
-        return {};
-    }
+    return ch < entities.size() ? entities[ch] : QStringView();
 }
 
 qsizetype firstSpecial(QStringView text, qsizetype from = 0)
