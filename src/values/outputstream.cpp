@@ -96,7 +96,15 @@ QString *directTarget(QTextStream *stream)
 // Room for @p size more characters at the end of @p out, to be written.
 QChar *grow(QString &out, qsizetype size)
 {
-    const qsizetype start = out.size();
+    QString::DataPointer &data = out.data_ptr();
+    const qsizetype start = data.size;
+    // Most writes fit in the room the string has: its length moves on, and
+    // the terminating null with it, as resize would do without a call.
+    if (!data.needsDetach() && data.freeSpaceAtEnd() > size) {
+        data.size = start + size;
+        data.data()[data.size] = u'\0';
+        return reinterpret_cast<QChar *>(data.data() + start);
+    }
     // Growing by resize keeps Qt's geometric growth of the capacity.
     out.resize(start + size);
     return out.data() + start;
