@@ -73,6 +73,9 @@ private Q_SLOTS:
     void stackHashDepths();
     void insertWhereDefined_data();
     void insertWhereDefined();
+    void lookupAfterChange_data();
+    void lookupAfterChange();
+    void manyNamesInOneScope();
     void insertedObjectsAreNotOwned();
     void externalMedia();
     void renderingClearsExternalMedia();
@@ -241,6 +244,81 @@ void TestContext::insertWhereDefined()
         if (other != depth)
             QVERIFY(context.stackHash(other).value(name) != QVariant(u"set"_s));
     }
+}
+
+// Where a name was found among the outermost values is remembered; every
+// change to the context must be seen by the next lookup.
+enum class Change {
+    InsertOutermost,
+    InsertWhereDefinedFromInner,
+    PopOutermost,
+    AssignOtherContext,
+    ChangeApplicationHash,
+};
+
+void TestContext::lookupAfterChange_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QVariant>("expected");
+
+    QTest::newRow("insert into the outermost scope") << Change::InsertOutermost << QVariant(2);
+    QTest::newRow("insertWhereDefined from an inner scope") << Change::InsertWhereDefinedFromInner << QVariant(3);
+    QTest::newRow("outermost scope popped") << Change::PopOutermost << QVariant();
+    QTest::newRow("another context assigned") << Change::AssignOtherContext << QVariant(4);
+    QTest::newRow("the application's hash changed: the context keeps its copy")
+        << Change::ChangeApplicationHash << QVariant(1);
+}
+
+void TestContext::lookupAfterChange()
+{
+    QFETCH(Change, change);
+    QFETCH(QVariant, expected);
+
+    QVariantHash values{{u"x"_s, 1}, {u"y"_s, 9}};
+    Context context(values);
+    QCOMPARE(context.lookup(u"x"_s), QVariant(1));
+    switch (change) {
+    case Change::InsertOutermost:
+        // Enough new names to make the hash grow and move its values.
+        for (int i = 0; i < 100; ++i)
+            context.insert(u"n%1"_s.arg(i), i);
+        context.insert(u"x"_s, 2);
+        break;
+    case Change::InsertWhereDefinedFromInner:
+        context.push();
+        context.insertWhereDefined(u"x"_s, 3);
+        break;
+    case Change::PopOutermost:
+        context.pop();
+        break;
+    case Change::AssignOtherContext:
+        context = Context(QVariantHash{{u"x"_s, 4}});
+        break;
+    case Change::ChangeApplicationHash:
+        values.insert(u"x"_s, 5);
+        break;
+    }
+    QCOMPARE(context.lookup(u"x"_s), expected);
+    QCOMPARE(context.lookup(u"y"_s), change == Change::PopOutermost || change == Change::AssignOtherContext ? QVariant() : QVariant(9));
+}
+
+void TestContext::manyNamesInOneScope()
+{
+    Context context(QVariantHash{{u"n3"_s, 100}});
+    context.push();
+    QVariantHash expected;
+    for (int i = 0; i < 20; ++i) {
+        context.insert(u"n%1"_s.arg(i), i);
+        expected.insert(u"n%1"_s.arg(i), i);
+    }
+    context.insert(u"n3"_s, 50);
+    expected.insert(u"n3"_s, 50);
+    for (int i = 0; i < 20; ++i)
+        QCOMPARE(context.lookup(u"n%1"_s.arg(i)), expected.value(u"n%1"_s.arg(i)));
+    QCOMPARE(context.stackHash(0), expected);
+    context.pop();
+    QCOMPARE(context.lookup(u"n3"_s), QVariant(100));
+    QVERIFY(!context.lookup(u"n4"_s).isValid());
 }
 
 void TestContext::insertedObjectsAreNotOwned()
