@@ -21,16 +21,35 @@ export LSAN_OPTIONS="suppressions=$root/.ci/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export QT_PLUGIN_PATH="$build/lib/vorlin/plugins"
 
+# The leak checker itself can crash while it stops the process's threads at
+# exit ("Tracer caught signal"), seen once on a heavily loaded machine: that
+# is a failure of the tool, not a finding, and the target runs once more.
+checker_crashed() {
+    grep -q "LeakSanitizer has encountered a fatal error" "$1" \
+        && ! grep -qE "ERROR: (AddressSanitizer|LeakSanitizer: detected)|runtime error:" "$1"
+}
+
+run_target() {
+    "$build/bin/$1" "$2" "$root/fuzz/corpus/$1" \
+        -dict="$root/fuzz/vorlin.dict" -max_total_time="$seconds" -timeout=10 \
+        -rss_limit_mb=4096 -max_len=4096 -artifact_prefix="$3/" -print_final_stats=1 \
+        2>"$3/log.txt"
+}
+
 status=0
 for target in "${targets[@]}"; do
     corpus="$build/corpus/$target"
     findings="$build/findings/$target"
     mkdir -p "$corpus" "$findings"
     echo "== $target for ${seconds}s"
-    if ! "$build/bin/$target" "$corpus" "$root/fuzz/corpus/$target" \
-            -dict="$root/fuzz/vorlin.dict" -max_total_time="$seconds" -timeout=10 \
-            -rss_limit_mb=4096 -max_len=4096 -artifact_prefix="$findings/" -print_final_stats=1 \
-            2>"$findings/log.txt"; then
+    ran=0
+    run_target "$target" "$corpus" "$findings" || ran=$?
+    if [ "$ran" -ne 0 ] && checker_crashed "$findings/log.txt"; then
+        echo "$target: the leak checker crashed at exit; running the target again"
+        ran=0
+        run_target "$target" "$corpus" "$findings" || ran=$?
+    fi
+    if [ "$ran" -ne 0 ]; then
         tail -n 60 "$findings/log.txt"
         echo "$target: finding saved in $findings"
         status=1
