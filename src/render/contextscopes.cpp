@@ -51,11 +51,11 @@ const QVariant *ContextScopes::Scope::find(const QString &name) const
 
 QVariant *ContextScopes::Scope::findToChange(const QString &name)
 {
-    if (!find(name))
-        return nullptr;
-    if (hashed)
-        return &hash[name];
-    return const_cast<QVariant *>(find(name));
+    const QVariant *found = find(name);
+    if (!found || !hashed)
+        return const_cast<QVariant *>(found);
+    // A shared hash is copied before it is written, and the value with it.
+    return &hash[name];
 }
 
 void ContextScopes::Scope::insert(const QString &name, const QVariant &value)
@@ -64,6 +64,7 @@ void ContextScopes::Scope::insert(const QString &name, const QVariant &value)
         hash.insert(name, value);
         return;
     }
+    // A loop rebinds its names every turn: the search stays in line here.
     for (Binding &binding : bindings) {
         if (sameName(binding.name, name)) {
             binding.value = value;

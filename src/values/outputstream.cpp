@@ -31,16 +31,7 @@ OutputStream::~OutputStream() = default;
 namespace
 {
 
-// The characters that need an entity, as bits of one word: all lie below 64.
-constexpr quint64 specialCharacters = (quint64(1) << u'&') | (quint64(1) << u'<') | (quint64(1) << u'>')
-    | (quint64(1) << u'"') | (quint64(1) << u'\'');
-
-bool isSpecial(char16_t ch)
-{
-    return ch < 64 && (specialCharacters >> ch) & 1;
-}
-
-// The entity of each character below 64 that needs one, by character.
+// The entity of each character that needs one, by character: all lie below 64.
 constexpr auto entities = [] {
     std::array<QStringView, 64> table{};
     table[u'&'] = u"&amp;";
@@ -54,6 +45,21 @@ constexpr auto entities = [] {
 QStringView entityFor(char16_t ch)
 {
     return ch < entities.size() ? entities[ch] : QStringView();
+}
+
+// The same characters as bits of one word, for the test of every character.
+constexpr quint64 specialCharacters = [] {
+    quint64 bits = 0;
+    for (std::size_t ch = 0; ch < entities.size(); ++ch) {
+        if (!entities[ch].isEmpty())
+            bits |= quint64(1) << ch;
+    }
+    return bits;
+}();
+
+bool isSpecial(char16_t ch)
+{
+    return ch < 64 && (specialCharacters >> ch) & 1;
 }
 
 qsizetype firstSpecial(QStringView text, qsizetype from = 0)
