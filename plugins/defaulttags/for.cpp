@@ -70,12 +70,12 @@ public:
         // copied by the first write and the entries are found again.
         if (!m_loop.isDetached())
             findEntries();
-        setNumber(Counter0, int(i));
-        setNumber(Counter, int(i + 1));
-        setNumber(RevCounter, int(count - i));
-        setNumber(RevCounter0, int(count - i - 1));
-        setFlag(First, i == 0);
-        setFlag(Last, i == count - 1);
+        set(Counter0, int(i));
+        set(Counter, int(i + 1));
+        set(RevCounter, int(count - i));
+        set(RevCounter0, int(count - i - 1));
+        set(First, i == 0);
+        set(Last, i == count - 1);
     }
 
     const QVariantHash &value() const { return m_loop; }
@@ -108,15 +108,14 @@ private:
     // Written into the value in place when it already holds that type:
     // numbers and flags are held inline, never shared between variants.
     template<typename T>
-    static void set(QVariant &entry, T value)
+    void set(Entry entry, T value)
     {
-        if (entry.typeId() == qMetaTypeId<T>())
-            *const_cast<T *>(static_cast<const T *>(entry.constData())) = value;
+        QVariant &held = *m_entries[entry];
+        if (held.typeId() == qMetaTypeId<T>())
+            *const_cast<T *>(static_cast<const T *>(held.constData())) = value;
         else
-            entry = QVariant::fromValue(value);
+            held = QVariant::fromValue(value);
     }
-    void setNumber(Entry entry, int value) { set(*m_entries[entry], value); }
-    void setFlag(Entry entry, bool value) { set(*m_entries[entry], value); }
 
     QVariantHash m_loop;
     QVariant *m_entries[EntryCount] = {};

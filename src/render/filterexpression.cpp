@@ -135,20 +135,28 @@ Marks marksOf(const QVariant &value)
     return {text.isSafe(), text.needsEscape()};
 }
 
-// The result's marks: a safe filter keeps safe input safe, and input marked
-// for escaping stays marked whatever the filter returned.
+// The marks a filter's text result takes on: a safe filter keeps safe input
+// safe, and input marked for escaping stays marked whatever the filter
+// returned.
+Marks marksAfter(const Filter &filter, Marks input)
+{
+    const bool safe = filter.isSafe() && input.safe;
+    return {safe, !safe && input.needsEscape};
+}
+
+// The result as a SafeString carrying those marks.
 QVariant settleMarks(QVariant result, Marks input, const Filter &filter)
 {
     if (result.metaType() == QMetaType::fromType<QString>())
         result = QVariant::fromValue(SafeString(*static_cast<const QString *>(result.constData()), SafeString::NotSafe));
     else if (result.metaType() != QMetaType::fromType<SafeString>())
         return result;
-    const bool keepSafe = filter.isSafe() && input.safe;
-    if (!keepSafe && !input.needsEscape)
+    const Marks marks = marksAfter(filter, input);
+    if (!marks.safe && !marks.needsEscape)
         return result;
     // The marks are set on the value the filter returned, copied only if shared.
     auto &text = *static_cast<SafeString *>(result.data());
-    if (keepSafe)
+    if (marks.safe)
         text.setSafety(SafeString::Safe);
     else if (!text.isSafe())
         text.setNeedsEscape(true);
@@ -187,9 +195,8 @@ QVariant FilterExpressionPrivate::evaluate(OutputStream *stream, Context *c, Tex
         input = &value;
         if (lastText && &entry == &m_filters.constLast() && result.metaType() == QMetaType::fromType<QString>()) {
             // The marks settleMarks() would set on the SafeString it made.
-            lastText->present = true;
-            lastText->safe = filter->isSafe() && inputMarks.safe;
-            lastText->needsEscape = !lastText->safe && inputMarks.needsEscape;
+            const Marks marks = marksAfter(*filter, inputMarks);
+            *lastText = {true, marks.safe, marks.needsEscape};
             value = std::move(result);
         } else {
             value = settleMarks(std::move(result), inputMarks, *filter);
