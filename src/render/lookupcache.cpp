@@ -54,6 +54,21 @@ void LookupCache::place(const Found &found)
     m_slots[i] = Slot{found.metaObject, text, &found};
 }
 
+const QVariant *LookupCache::keepStored(const QVariant &container, const QString &key, FindStored find)
+{
+    if (!m_stored)
+        m_stored = std::make_unique<Stored[]>(storedSlotCount);
+    const void *data = dataOf(container);
+    const void *text = textOf(key);
+    Stored &slot = m_stored[storedSlotFor(data, text)];
+    slot.keptContainer = container;
+    slot.keptKey = key;
+    slot.container = data;
+    slot.key = text;
+    slot.value = find(slot.keptContainer, key);
+    return slot.value;
+}
+
 LookupRoute LookupCache::route(QMetaType type, Route route)
 {
     const int id = type.id();

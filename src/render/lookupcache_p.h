@@ -6,6 +6,7 @@
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -66,7 +67,9 @@ struct FoundProperty {
 
 /// What one render has learned about the values it looks properties up in:
 /// the route of each type and the properties found by name, so that a
-/// template reading the same property of many objects asks Qt once.
+/// template reading the same property of many objects asks Qt once; and the
+/// value under each key of the hashes and maps it reads, so that a template
+/// reading the same key of the same container asks the container once.
 ///
 /// It lives for one render on the rendering thread, never longer: between
 /// renders a meta-object can go (a plugin unloaded) or be rebuilt in place
@@ -92,6 +95,15 @@ public:
 
     /// The route of @p type, asked of @p route the first time only.
     LookupRoute route(QMetaType type, Route route);
+
+    using FindStored = const QVariant *(*)(const QVariant &container, const QString &key);
+
+    /// What @p find gives for @p key in @p container, a QVariantHash or a
+    /// QVariantMap: the value stored under the key, or null. Asked the first
+    /// time only; the container's data is kept alive from then on, so it
+    /// cannot change in place (a writer copies it first) nor be freed and
+    /// its address taken by another container.
+    const QVariant *storedValue(const QVariant &container, const QString &key, FindStored find);
 
 private:
     LookupCache() = default;
@@ -129,7 +141,34 @@ private:
     /// while a nested render finds more; nothing is allocated for a render
     /// that looks nothing up.
     std::vector<std::unique_ptr<Found>> m_found;
+    // A container is known by its shared data, which the entry keeps
+    // alive through its own copy; empty containers share none.
+    static const void *dataOf(const QVariant &container)
+    {
+        static_assert(sizeof(QVariantHash) == sizeof(void *) && sizeof(QVariantMap) == sizeof(void *),
+                      "a container is one pointer to its shared data");
+        const void *data;
+        std::memcpy(&data, container.constData(), sizeof data);
+        return data;
+    }
+    struct Stored {
+        const void *container = nullptr;
+        const void *key = nullptr;
+        const QVariant *value = nullptr;
+        QVariant keptContainer;
+        QString keptKey;
+    };
+    static constexpr size_t storedSlotCount = 256;
+    static size_t storedSlotFor(const void *container, const void *key)
+    {
+        const quint64 mixed = (quint64(quintptr(container)) ^ (quint64(quintptr(key)) << 1)) * 0x9E3779B97F4A7C15ull;
+        return size_t(mixed >> 56) & (storedSlotCount - 1);
+    }
+    const QVariant *keepStored(const QVariant &container, const QString &key, FindStored find);
+
     QHash<int, LookupRoute> m_routes;
+    /// One value per slot, the last one asked for there; made on first use.
+    std::unique_ptr<Stored[]> m_stored;
     /// The type asked about last, as a loop asks about one type over and over.
     int m_lastType = -1;
     LookupRoute m_lastRoute = LookupRoute::Registry;
@@ -164,6 +203,20 @@ inline const FoundProperty *LookupCache::property(const QMetaObject *metaObject,
         }
     }
     return insert(metaObject, name, search);
+}
+
+inline const QVariant *LookupCache::storedValue(const QVariant &container, const QString &key, FindStored find)
+{
+    const void *data = dataOf(container);
+    const void *text = textOf(key);
+    if (!data || !text)
+        return find(container, key);
+    if (m_stored) {
+        const Stored &slot = m_stored[storedSlotFor(data, text)];
+        if (slot.container == data && slot.key == text)
+            return slot.value;
+    }
+    return keepStored(container, key, find);
 }
 
 } // namespace Vorlin

@@ -5,6 +5,7 @@
 #include "context_p.h"
 #include "exception.h"
 #include "localizer.h"
+#include "lookupcache_p.h"
 #include "metatype.h"
 #include "valuehelpers.h"
 
@@ -103,13 +104,15 @@ const QVariant *storedIn(const QVariant &container, const QString &key)
     return it == map.cend() ? nullptr : &it.value();
 }
 
-const QVariant *storedValue(const QVariant &container, const QString &key)
+// The same through the render's cache when there is one: a template reads
+// the same keys of the same containers over and over.
+const QVariant *storedValue(const QVariant &container, const QString &key, LookupCache *cache)
 {
     switch (container.typeId()) {
     case QMetaType::QVariantHash:
-        return storedIn<QVariantHash>(container, key);
+        return cache ? cache->storedValue(container, key, storedIn<QVariantHash>) : storedIn<QVariantHash>(container, key);
     case QMetaType::QVariantMap:
-        return storedIn<QVariantMap>(container, key);
+        return cache ? cache->storedValue(container, key, storedIn<QVariantMap>) : storedIn<QVariantMap>(container, key);
     default:
         return nullptr;
     }
@@ -147,9 +150,10 @@ const QVariant *VariablePrivate::lookUp(Context *c, QVariant &scratch) const
             return &scratch;
         }
     }
+    LookupCache *const cache = segment < m_lookups.size() ? LookupCache::current() : nullptr;
     for (; segment < m_lookups.size(); ++segment) {
         const QString &key = m_lookups.at(segment);
-        if (const QVariant *stored = storedValue(*current, key)) {
+        if (const QVariant *stored = storedValue(*current, key, cache)) {
             current = stored;
         } else {
             // Moved in once found: the value looked into may lie in the scratch.

@@ -21,6 +21,9 @@ class Palette : public QObject
     Q_PROPERTY(QString label READ label CONSTANT)
     Q_PROPERTY(Colour colour READ colour CONSTANT)
     Q_PROPERTY(QVariant payload READ payload CONSTANT)
+    // A new container on every read, counting the reads.
+    Q_PROPERTY(QVariantHash readings READ readings)
+    Q_PROPERTY(QVariantMap notes READ notes)
 public:
     enum Colour {
         Red,
@@ -38,6 +41,22 @@ public:
     QString label() const { return u"warm"_s; }
     Colour colour() const { return Green; }
     QVariant payload() const { return QVariant(2.5); }
+    QVariantHash readings() const { return counted<QVariantHash>(); }
+    QVariantMap notes() const { return counted<QVariantMap>(); }
+
+private:
+    // Every other one holds many more keys, so that one taking the place of
+    // the last stores its values elsewhere.
+    template<typename Container>
+    Container counted() const
+    {
+        Container container{{u"n"_s, ++m_reads}};
+        for (int i = 0; m_reads % 2 == 0 && i < 100; ++i)
+            container.insert(QString::number(i), i);
+        return container;
+    }
+
+    mutable int m_reads = 0;
 };
 
 // Declares a property of its base's name again, and one of its own.
@@ -322,6 +341,11 @@ void TestMetaType::lookupsInRender_data()
                                 << manyExpected << QStringList();
     QTest::newRow("unknown name") << u"{% for o in objects %}[{{ o.missing }}]{% endfor %}"_s << u"[][][][]"_s
                                   << QStringList();
+    // Each read makes a container, gone once read: a new one may take its place.
+    QTest::newRow("a new hash per read") << u"{% for o in objects %}[{{ o.readings.n }}{{ o.readings.n }}]{% endfor %}"_s
+                                         << u"[12][][12][34]"_s << QStringList();
+    QTest::newRow("a new map per read") << u"{% for o in objects %}[{{ o.notes.n }}{{ o.notes.n }}]{% endfor %}"_s
+                                        << u"[12][][12][34]"_s << QStringList();
     QTest::newRow("gadget among other types") << u"{% for v in values %}[{{ v.corners }}|{{ v.kind.key }}]{% endfor %}"_s
                                               << u"[4|Square][|][|][|][4|Square]"_s << QStringList();
     QTest::newRow("gadget enumeration") << u"{% for v in values %}[{{ v.Round }}{{ v.Kind.keyCount }}]{% endfor %}"_s
