@@ -87,6 +87,11 @@ function(vorlin_add_layer)
     # Calls inside the library go straight to its own functions, not through
     # the symbol table, so small ones can be inlined where they are used.
     target_compile_options(${target} PRIVATE -fno-semantic-interposition)
+    # Thread-local state (render limits, the render's lookup cache) is read
+    # on every write; descriptors make that a load instead of a call.
+    if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
+        target_compile_options(${target} PRIVATE -mtls-dialect=gnu2)
+    endif()
     # Rendering is many small calls across files.
     if(VORLIN_LINK_TIME_OPTIMIZATION)
         set_target_properties(${target} PROPERTIES

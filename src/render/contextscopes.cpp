@@ -147,6 +147,21 @@ const QVariant *ContextScopes::find(const QString &name) const
     return m_depth > 0 ? findOutermost(name) : nullptr;
 }
 
+// A name compiled into a template is one shared text, asked for again and
+// again: its address picks the slot. Text without shared data (literals,
+// raw data) has none to pick by, and its letters do.
+std::size_t ContextScopes::rememberedSlot(const QString &name)
+{
+    std::size_t slotIndex = std::size_t(name.size());
+    if (const void *text = const_cast<QString &>(name).data_ptr().d_ptr()) {
+        slotIndex = std::size_t((quint64(quintptr(text)) * 0x9E3779B97F4A7C15ull) >> 32);
+    } else {
+        for (const QChar ch : name)
+            slotIndex = slotIndex * 31 + ch.unicode();
+    }
+    return slotIndex % rememberedCount;
+}
+
 const QVariant *ContextScopes::findOutermost(const QString &name) const
 {
     const Scope &outermost = m_scopes.front();
@@ -154,11 +169,7 @@ const QVariant *ContextScopes::findOutermost(const QString &name) const
         return outermost.find(name);
     if (!m_remembered)
         m_remembered = std::make_unique<std::array<Remembered, rememberedCount>>();
-    // Names are short: a sum over their letters picks the slot.
-    std::size_t slotIndex = std::size_t(name.size());
-    for (const QChar ch : name)
-        slotIndex = slotIndex * 31 + ch.unicode();
-    Remembered &slot = (*m_remembered)[slotIndex % rememberedCount];
+    Remembered &slot = (*m_remembered)[rememberedSlot(name)];
     if (!slot.name.isNull() && sameName(slot.name, name))
         return slot.value;
     slot.name = name;

@@ -68,6 +68,7 @@ private:
         const QVariant *value = nullptr;
     };
     static constexpr std::size_t rememberedCount = 64;
+    static std::size_t rememberedSlot(const QString &name);
     const QVariant *findOutermost(const QString &name) const;
     void forgetOutermost() { m_remembered.reset(); }
 
