@@ -4,6 +4,7 @@
 
 #include "contextscope.h"
 #include "ifchanged.h"
+#include "loopcounterreaders.h"
 #include "sequences.h"
 #include "tagcompile.h"
 
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Vorlin
@@ -22,11 +24,6 @@ namespace Vorlin
 
 namespace
 {
-
-QString forLoopName()
-{
-    return QStringLiteral("forloop");
-}
 
 // A name that a variable can reach again: ASCII letters, digits and
 // underscores, not leading with an underscore.
@@ -223,6 +220,7 @@ void ForNode::setBodies(const NodeList &loop, const NodeList &empty)
     m_empty = empty;
     // Only ifchanged asks which run of its loop it is in.
     m_countsRuns = findChild<IfChangedNode *>() != nullptr;
+    m_bindsCounters = mayReadLoopCounters(m_loop);
 }
 
 int ForNode::currentRun(const ForNode *loop, Context *c)
@@ -258,20 +256,25 @@ void ForNode::render(OutputStream *stream, Context *c) const
         run = run.toInt() + 1;
     }
 
-    const QVariant parentLoop = c->lookup(forLoopName());
     // Given back after the scope has let go of the counters' value.
-    const ForLoopCountersPool::Lease loop(ForLoopCountersPool::ofThisThread());
+    std::optional<ForLoopCountersPool::Lease> loop;
+    if (m_bindsCounters) {
+        const QVariant parentLoop = c->lookup(loopCountersName());
+        loop.emplace(ForLoopCountersPool::ofThisThread());
+        (*loop)->start(parentLoop.isValid() ? parentLoop : QVariant(QVariantHash()));
+    }
     const ContextScope scope(c);
-    loop->start(parentLoop.isValid() ? parentLoop : QVariant(QVariantHash()));
 
     const qsizetype count = items.size();
     for (qsizetype i = 0; i < count; ++i) {
         countLoopIteration();
-        // The context lets go of the last turn's value first, so the
-        // counters are updated in place rather than copied.
-        c->insert(forLoopName(), QVariant());
-        loop->moveTo(i, count);
-        c->insert(forLoopName(), loop->value());
+        if (loop) {
+            // The context lets go of the last turn's value first, so the
+            // counters are updated in place rather than copied.
+            c->insert(loopCountersName(), QVariant());
+            (*loop)->moveTo(i, count);
+            c->insert(loopCountersName(), (*loop)->value());
+        }
         bindLoopVariables(items.at(m_reversed ? count - 1 - i : i), c);
         m_loop.render(stream, c);
     }
@@ -280,7 +283,7 @@ void ForNode::render(OutputStream *stream, Context *c) const
 void ForNode::introspect(Introspector &introspector) const
 {
     introspector.readsExpression(m_sequence);
-    introspector.visitBody(m_loop, m_loopVariables + QStringList{QStringLiteral("forloop")});
+    introspector.visitBody(m_loop, m_loopVariables + QStringList{loopCountersName()});
     introspector.visitBody(m_empty);
 }
 

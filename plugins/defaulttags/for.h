@@ -43,6 +43,8 @@ private:
     const FilterExpression m_sequence;
     const bool m_reversed;
     bool m_countsRuns = false;
+    // Left out when nothing in the body can read it.
+    bool m_bindsCounters = true;
     NodeList m_loop;
     NodeList m_empty;
 };

@@ -1,3 +1,4 @@
+#include "loaderfixture.h"
 #include "tagfixture.h"
 
 #include <vorlin/exception.h>
@@ -30,6 +31,10 @@ private Q_SLOTS:
     void forTag_data();
     void forTag() { checkTagRow(); }
     void forResolvesTheSequenceOnce();
+    void forloopReadUnseen_data();
+    void forloopReadUnseen() { checkTagRow(); }
+    void forloopReadInOtherTemplates_data();
+    void forloopReadInOtherTemplates();
     void cycle_data();
     void cycle() { checkTagRow(); }
     void cycleStartsOverWithEachRendering();
@@ -187,6 +192,72 @@ void TestLoopTags::forResolvesTheSequenceOnce()
     const RenderResult result = renderTags(QStringLiteral("{% for x in o.items %}{{ x }}{{ forloop.revcounter }}{% endfor %}"), &c);
     QCOMPARE(result.output, QStringLiteral("132231"));
     QCOMPARE(counted.reads, 1);
+}
+
+// A loop binds forloop only when its body may read it; these bodies read it
+// in ways a plain {{ forloop.counter }} does not show.
+void TestLoopTags::forloopReadUnseen_data()
+{
+    addTagColumns();
+    const QVariantHash two = {{"l", QStringList{"a", "b"}}};
+    addRow("inside with and if",
+           QStringLiteral("{% for x in l %}{% with y=x %}{% if y %}{{ forloop.counter }}{% endif %}{% endwith %}{% endfor %}"),
+           two, QStringLiteral("12"));
+    addRow("as a with value", QStringLiteral("{% for x in l %}{% with f=forloop %}{{ f.revcounter }}{% endwith %}{% endfor %}"),
+           two, QStringLiteral("21"));
+    addRow("as a filter argument", QStringLiteral("{% for x in l %}{{ 10|add:forloop.counter }},{% endfor %}"),
+           two, QStringLiteral("11,12,"));
+    addRow("as a tag argument", QStringLiteral("{% for x in l %}{% widthratio forloop.counter 2 10 %},{% endfor %}"),
+           two, QStringLiteral("5,10,"));
+    addRow("only in an inner loop's parentloop",
+           QStringLiteral("{% for o in l %}{% for i in 'x' %}{{ forloop.parentloop.counter }}{% endfor %}{% endfor %}"),
+           two, QStringLiteral("12"));
+    addRow("in the empty body of an inner loop",
+           QStringLiteral("{% for o in l %}{% for i in e %}{% empty %}{{ forloop.counter }}{% endfor %}{% endfor %}"),
+           two, QStringLiteral("12"));
+    addRow("by a compiled tag", QStringLiteral("{% load vorlin_testtags %}{% for x in l %}{% outer %}{{ forloop.counter }}{% endouter %}{% endfor %}"),
+           two, QStringLiteral("[1][2]"));
+    addRow("by a script tag", QStringLiteral("{% load scripttags %}{% for x in l %}{% echo forloop.counter %}{% endfor %}"),
+           two, QStringLiteral("12"));
+    addRow("by a script tag under a standard name",
+           QStringLiteral("{% load standardnames %}{% for x in l %}{% now %}{% endfor %}"), two,
+           QStringLiteral("12"));
+    // A cycle sets its name where it is bound: in the loop's own scope.
+    addRow("a cycle of that name stays in the loop",
+           QStringLiteral("{% for x in l %}{% cycle 'p' 'q' as forloop %}{% endfor %}[{{ forloop }}]"),
+           {{"l", QStringList{"a", "b"}}, {"forloop", QStringLiteral("outside")}}, QStringLiteral("pq[outside]"));
+    addRow("a cycle of that name in an inner loop leaves the outer counters",
+           QStringLiteral("{% for o in l %}{% for i in 'x' %}{% cycle 'p' as forloop silent %}{% endfor %}"
+                          "{{ forloop.counter }}{% endfor %}"),
+           two, QStringLiteral("12"));
+    addRow("a name bound in the body hides the counters",
+           QStringLiteral("{% for x in l %}{% firstof x as forloop %}{{ forloop }}{% endfor %}"), two,
+           QStringLiteral("ab"));
+}
+
+void TestLoopTags::forloopReadInOtherTemplates_data()
+{
+    QTest::addColumn<QVariantHash>("texts");
+    QTest::addColumn<QString>("output");
+    const QString eachItem = QStringLiteral("{% for x in l %}{% include 'item' %}{% endfor %}");
+    QTest::newRow("included")
+        << QVariantHash{{"page", eachItem}, {"item", QStringLiteral("{{ forloop.counter }}{{ x }}")}}
+        << QStringLiteral("1a2b");
+    QTest::newRow("parent of a loop in an included template")
+        << QVariantHash{{"page", eachItem},
+                        {"item", QStringLiteral("{% for y in l %}{{ forloop.parentloop.counter }}{% endfor %}")}}
+        << QStringLiteral("1122");
+    QTest::newRow("in a block a child overrides")
+        << QVariantHash{{"base", QStringLiteral("{% for x in l %}{% block b %}-{% endblock %}{% endfor %}")},
+                        {"page", QStringLiteral("{% extends 'base' %}{% block b %}{{ forloop.counter }}{% endblock %}")}}
+        << QStringLiteral("12");
+}
+
+void TestLoopTags::forloopReadInOtherTemplates()
+{
+    QFETCH(QVariantHash, texts);
+    QFETCH(QString, output);
+    verifyRenderResult(renderPage(texts, {{"l", QStringList{"a", "b"}}}), output, 0, QString());
 }
 
 void TestLoopTags::cycle_data()
