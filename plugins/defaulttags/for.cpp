@@ -5,6 +5,7 @@
 #include "contextscope.h"
 #include "ifchanged.h"
 #include "loopcounterreaders.h"
+#include "loopcounters.h"
 #include "sequences.h"
 #include "tagcompile.h"
 
@@ -17,7 +18,6 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
-#include <vector>
 
 namespace Vorlin
 {
@@ -36,137 +36,6 @@ bool isPlainName(QStringView name)
     return !name.isEmpty() && isAlnum(name.front())
         && std::all_of(name.cbegin() + 1, name.cend(), [&](QChar c) { return isAlnum(c) || c == u'_'; });
 }
-
-// The "forloop" value: one hash whose entries are rewritten every turn.
-class ForLoopCounters
-{
-public:
-    ForLoopCounters()
-    {
-        for (const QString &name : entryNames())
-            m_loop.insert(name, QVariant());
-        findEntries();
-    }
-
-    /// Whether a loop can take this one: nobody kept a copy of its hash.
-    bool isFree() const { return m_loop.isDetached(); }
-
-    void start(const QVariant &parentLoop) { *m_entries[ParentLoop] = parentLoop; }
-
-    /// Lets go of the enclosing loop's value once the loop is done; a
-    /// hash somebody kept stays as it was, and is not taken again.
-    void finish()
-    {
-        if (m_loop.isDetached())
-            *m_entries[ParentLoop] = QVariant();
-    }
-
-    void moveTo(qsizetype i, qsizetype count)
-    {
-        // Held elsewhere (a tag kept last turn's value), the hash is
-        // copied by the first write and the entries are found again.
-        if (!m_loop.isDetached())
-            findEntries();
-        set(Counter0, int(i));
-        set(Counter, int(i + 1));
-        set(RevCounter, int(count - i));
-        set(RevCounter0, int(count - i - 1));
-        set(First, i == 0);
-        set(Last, i == count - 1);
-    }
-
-    const QVariantHash &value() const { return m_loop; }
-
-private:
-    enum Entry { Counter0,
-                 Counter,
-                 RevCounter,
-                 RevCounter0,
-                 First,
-                 Last,
-                 ParentLoop,
-                 EntryCount };
-
-    static const QStringList &entryNames()
-    {
-        static const QStringList names = {QStringLiteral("counter0"), QStringLiteral("counter"),
-                                          QStringLiteral("revcounter"), QStringLiteral("revcounter0"),
-                                          QStringLiteral("first"), QStringLiteral("last"),
-                                          QStringLiteral("parentloop")};
-        return names;
-    }
-
-    void findEntries()
-    {
-        for (int n = 0; n < EntryCount; ++n)
-            m_entries[n] = &m_loop[entryNames().at(n)];
-    }
-
-    // Written into the value in place when it already holds that type:
-    // numbers and flags are held inline, never shared between variants.
-    template<typename T>
-    void set(Entry entry, T value)
-    {
-        QVariant &held = *m_entries[entry];
-        if (held.typeId() == qMetaTypeId<T>())
-            *const_cast<T *>(static_cast<const T *>(held.constData())) = value;
-        else
-            held = QVariant::fromValue(value);
-    }
-
-    QVariantHash m_loop;
-    QVariant *m_entries[EntryCount] = {};
-};
-
-// The counters of the loops running on this thread, one per level of
-// nesting, kept from loop to loop: most loops are short, and building and
-// freeing a hash for each one cost more than all of its turns.
-class ForLoopCountersPool
-{
-public:
-    class Lease
-    {
-    public:
-        explicit Lease(ForLoopCountersPool &pool)
-            : m_pool(pool)
-            , m_counters(pool.take())
-        {
-        }
-        ~Lease()
-        {
-            m_counters->finish();
-            --m_pool.m_depth;
-        }
-        Lease(const Lease &) = delete;
-        Lease &operator=(const Lease &) = delete;
-        ForLoopCounters &operator*() const { return *m_counters; }
-        ForLoopCounters *operator->() const { return m_counters; }
-
-    private:
-        ForLoopCountersPool &m_pool;
-        ForLoopCounters *const m_counters;
-    };
-
-    static ForLoopCountersPool &ofThisThread()
-    {
-        thread_local ForLoopCountersPool pool;
-        return pool;
-    }
-
-private:
-    ForLoopCounters *take()
-    {
-        if (m_levels.size() <= m_depth)
-            m_levels.push_back(std::make_unique<ForLoopCounters>());
-        // A tag that kept last loop's value keeps it as it was.
-        else if (!m_levels[m_depth]->isFree())
-            m_levels[m_depth] = std::make_unique<ForLoopCounters>();
-        return m_levels[m_depth++].get();
-    }
-
-    std::vector<std::unique_ptr<ForLoopCounters>> m_levels;
-    std::size_t m_depth = 0;
-};
 
 [[noreturn]] void throwFormatError(const QString &tagContent)
 {
@@ -220,7 +89,7 @@ void ForNode::setBodies(const NodeList &loop, const NodeList &empty)
     m_empty = empty;
     // Only ifchanged asks which run of its loop it is in.
     m_countsRuns = findChild<IfChangedNode *>() != nullptr;
-    m_bindsCounters = mayReadLoopCounters(m_loop);
+    m_countersUse = loopCountersUse(m_loop);
 }
 
 int ForNode::currentRun(const ForNode *loop, Context *c)
@@ -258,10 +127,10 @@ void ForNode::render(OutputStream *stream, Context *c) const
 
     // Given back after the scope has let go of the counters' value.
     std::optional<ForLoopCountersPool::Lease> loop;
-    if (m_bindsCounters) {
+    if (m_countersUse != LoopCountersUse::None) {
         const QVariant parentLoop = c->lookup(loopCountersName());
-        loop.emplace(ForLoopCountersPool::ofThisThread());
-        (*loop)->start(parentLoop.isValid() ? parentLoop : QVariant(QVariantHash()));
+        loop.emplace(ForLoopCountersPool::ofThisThread(), parentLoop.isValid() ? parentLoop : QVariant(QVariantHash()),
+                     m_countersUse == LoopCountersUse::Entries);
     }
     const ContextScope scope(c);
 
@@ -269,10 +138,12 @@ void ForNode::render(OutputStream *stream, Context *c) const
     for (qsizetype i = 0; i < count; ++i) {
         countLoopIteration();
         if (loop) {
-            // The context lets go of the last turn's value first, so the
-            // counters are updated in place rather than copied.
-            c->insert(loopCountersName(), QVariant());
+            // A value that may be kept is let go of by the context first,
+            // so the counters are updated in place rather than copied.
+            if (m_countersUse == LoopCountersUse::Value)
+                c->insert(loopCountersName(), QVariant());
             (*loop)->moveTo(i, count);
+            // Bound every turn: the body may have bound the name to another value.
             c->insert(loopCountersName(), (*loop)->value());
         }
         bindLoopVariables(items.at(m_reversed ? count - 1 - i : i), c);

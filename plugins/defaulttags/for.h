@@ -1,6 +1,8 @@
 #ifndef VORLIN_DEFAULTTAGS_FOR_H
 #define VORLIN_DEFAULTTAGS_FOR_H
 
+#include "loopcounterreaders.h"
+
 #include <vorlin/node.h>
 
 namespace Vorlin
@@ -43,8 +45,7 @@ private:
     const FilterExpression m_sequence;
     const bool m_reversed;
     bool m_countsRuns = false;
-    // Left out when nothing in the body can read it.
-    bool m_bindsCounters = true;
+    LoopCountersUse m_countersUse = LoopCountersUse::Value;
     NodeList m_loop;
     NodeList m_empty;
 };

@@ -8,6 +8,7 @@
 #include "if.h"
 #include "ifchanged.h"
 #include "load.h"
+#include "loopcounters.h"
 #include "lorem.h"
 #include "now.h"
 #include "regroup.h"
@@ -51,24 +52,37 @@ bool isTransparent(const Node *node)
     return !cycle || cycle->name() != loopCountersName();
 }
 
-bool readsLoopCounters(const TemplateUse &use)
+// What a read of a variable does with the counters: reads one of their
+// entries, reads the value itself (which a tag or filter may keep), or
+// nothing.
+LoopCountersUse useOf(const TemplateUse &read)
 {
     const QString name = loopCountersName();
-    return use.name.startsWith(name) && (use.name.size() == name.size() || use.name.at(name.size()) == u'.');
+    if (!read.name.startsWith(name))
+        return LoopCountersUse::None;
+    const QStringView rest = QStringView(read.name).mid(name.size());
+    if (rest.isEmpty())
+        return LoopCountersUse::Value;
+    if (rest.front() != u'.')
+        return LoopCountersUse::None;
+    return isLoopCounterEntry(rest.mid(1).split(u'.').front()) ? LoopCountersUse::Entries : LoopCountersUse::Value;
 }
 
 } // namespace
 
-bool mayReadLoopCounters(const NodeList &body)
+LoopCountersUse loopCountersUse(const NodeList &body)
 {
     for (const Node *node : body) {
         // The nodes of a tag's bodies are its children.
         const QList<Node *> nested = node->findChildren<Node *>();
         if (!isTransparent(node) || !std::all_of(nested.cbegin(), nested.cend(), isTransparent))
-            return true;
+            return LoopCountersUse::Value;
     }
-    const QList<TemplateUse> variables = Introspector::inspect(body, QString()).variables;
-    return std::any_of(variables.cbegin(), variables.cend(), readsLoopCounters);
+    const QList<TemplateUse> reads = Introspector::inspect(body, QString()).variables;
+    LoopCountersUse use = LoopCountersUse::None;
+    for (const TemplateUse &read : reads)
+        use = std::max(use, useOf(read));
+    return use;
 }
 
 } // namespace Vorlin

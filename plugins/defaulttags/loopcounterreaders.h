@@ -6,16 +6,20 @@
 namespace Vorlin
 {
 
-/// The name a loop binds its counters under.
-inline QString loopCountersName()
-{
-    return QStringLiteral("forloop");
-}
+/// How a loop's body may use the "forloop" value the loop binds, as far as
+/// can be told for certain; the least certain answer is Value.
+enum class LoopCountersUse {
+    /// Nothing in the body reads it: the loop leaves it out.
+    None,
+    /// Only its entries are read, and nothing can keep the value itself: the
+    /// loop may change it in place from turn to turn.
+    Entries,
+    /// The value may be kept, or read where no expression shows it: every
+    /// turn binds a value of its own.
+    Value,
+};
 
-/// Whether anything in a loop's body may read the "forloop" value the loop
-/// binds: a loop whose body certainly does not can leave it out. Answers yes
-/// whenever the body holds a node that could reach the value unseen.
-bool mayReadLoopCounters(const NodeList &body);
+LoopCountersUse loopCountersUse(const NodeList &body);
 
 } // namespace Vorlin
 

@@ -33,6 +33,8 @@ private Q_SLOTS:
     void forResolvesTheSequenceOnce();
     void forloopReadUnseen_data();
     void forloopReadUnseen() { checkTagRow(); }
+    void forloopOverTurnsAndLoops_data();
+    void forloopOverTurnsAndLoops() { checkTagRow(); }
     void forloopReadInOtherTemplates_data();
     void forloopReadInOtherTemplates();
     void cycle_data();
@@ -233,6 +235,33 @@ void TestLoopTags::forloopReadUnseen_data()
     addRow("a name bound in the body hides the counters",
            QStringLiteral("{% for x in l %}{% firstof x as forloop %}{{ forloop }}{% endfor %}"), two,
            QStringLiteral("ab"));
+}
+
+// A loop whose body reads only the entries of forloop changes one value in
+// place; a value that may be kept is never changed after it was bound.
+void TestLoopTags::forloopOverTurnsAndLoops_data()
+{
+    addTagColumns();
+    const QVariantHash three = {{"l", QVariantList{1, 2, 3}}};
+    addRow("loops one after another count afresh",
+           QStringLiteral("{% for x in l %}{{ forloop.counter }}{% endfor %}|{% for x in l %}{{ forloop.revcounter }}{% endfor %}"),
+           three, QStringLiteral("123|321"));
+    addRow("kept in one loop, unchanged by the next",
+           QStringLiteral("{% with saved=0 %}{% for x in l %}{% if forloop.last %}{% cycle forloop as saved silent %}"
+                          "{% endif %}{% endfor %}{% for y in 'ab' %}{{ forloop.counter }}{% endfor %}"
+                          "{{ saved.counter }}{{ saved.last }}{% endwith %}"),
+           three, QStringLiteral("123true"));
+    addRow("kept by firstof, unchanged by later turns",
+           QStringLiteral("{% for x in l %}{% if forloop.first %}{% firstof forloop as first %}{% endif %}"
+                          "{{ first.counter }}{% endfor %}"),
+           three, QStringLiteral("111"));
+    addRow("bound to another value in the body, the counters again next turn",
+           QStringLiteral("{% for x in l %}{{ forloop.counter }}{% firstof 'x' as forloop %}{{ forloop }} {% endfor %}"),
+           three, QStringLiteral("1x 2x 3x "));
+    addRow("an inner loop's parent seen as a whole",
+           QStringLiteral("{% for o in l %}{% for i in 'ab' %}{% with p=forloop.parentloop %}{{ p.counter }}"
+                          "{% endwith %}{% endfor %}{% endfor %}"),
+           three, QStringLiteral("112233"));
 }
 
 void TestLoopTags::forloopReadInOtherTemplates_data()
