@@ -86,21 +86,14 @@ QString unescapeStringLiteral(const QString &input)
 
 bool variantIsTrue(const QVariant &variant)
 {
-    if (!variant.isValid())
-        return false;
-
-    // Text, the usual condition, is true when it is not empty.
+    // The usual conditions (text, flags, numbers) are told by the type id
+    // alone; none of these types is a SafeString or a pointer to a QObject.
     const QMetaType type = variant.metaType();
-    if (type.id() == QMetaType::QString)
-        return !static_cast<const QString *>(variant.constData())->isEmpty();
-    if (holdsSafeString(variant))
-        return !static_cast<const SafeString *>(variant.constData())->string().isEmpty();
-
-    // Any pointer to a QObject subclass counts as a QObject *.
-    if (type.flags() & QMetaType::PointerToQObject)
-        return objectIsTrue(variant.value<QObject *>());
-
     switch (type.id()) {
+    case QMetaType::UnknownType:
+        return false;
+    case QMetaType::QString:
+        return !static_cast<const QString *>(variant.constData())->isEmpty();
     case QMetaType::Bool:
         return valueAs<bool>(variant);
     case QMetaType::Int:
@@ -126,10 +119,16 @@ bool variantIsTrue(const QVariant &variant)
     case QMetaType::QStringList:
         return !valueAs<QStringList>(variant).isEmpty();
     default:
-        if (const std::optional<bool> holdsSomething = containerHoldsSomething(variant))
-            return *holdsSomething;
-        return !getSafeString(variant).string().isEmpty();
+        break;
     }
+    if (holdsSafeString(variant))
+        return !static_cast<const SafeString *>(variant.constData())->string().isEmpty();
+    // Any pointer to a QObject subclass counts as a QObject *.
+    if (type.flags() & QMetaType::PointerToQObject)
+        return objectIsTrue(variant.value<QObject *>());
+    if (const std::optional<bool> holdsSomething = containerHoldsSomething(variant))
+        return *holdsSomething;
+    return !getSafeString(variant).string().isEmpty();
 }
 
 SafeString getSafeString(const QVariant &input)
