@@ -88,9 +88,10 @@ void FilterExpressionPrivate::compileText(const QString &text, Parser *parser)
                              .arg(quotedExcerpt(text.mid(from)), quotedExcerpt(text)));
     };
 
+    QSet<QString> *const sharedNames = parser ? &ParserPrivate::get(parser)->m_names : nullptr;
     // A plain name or number, the usual case, is one token of the pattern.
     if (isPlainOperand(text)) {
-        VariablePrivate::of(m_variable)->parse(text);
+        VariablePrivate::of(m_variable)->parse(text, sharedNames);
         return;
     }
 
@@ -117,9 +118,10 @@ void FilterExpressionPrivate::compileText(const QString &text, Parser *parser)
             if (argument.startsWith(QLatin1Char('|')))
                 throw Exception(ErrEmptyVariable,
                                 QStringLiteral("Missing argument to filter: %1").arg(m_filterNames.last()));
-            VariablePrivate::of(m_filters.last().second)->parse(argument);
+            VariablePrivate::of(m_filters.last().second)->parse(argument, sharedNames);
         } else {
-            m_variable = Variable(token);
+            m_variable = Variable();
+            VariablePrivate::of(m_variable)->parse(token, sharedNames);
         }
         position += match.capturedLength();
     }

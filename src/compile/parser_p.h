@@ -70,6 +70,9 @@ public:
     /// Every filter expression compiled so far, by its text. Its entries
     /// stay where they are as it grows.
     std::unordered_map<QString, FilterExpression> m_compiledExpressions;
+    /// Every name in a variable's path so far: one text for each, which
+    /// lookups while rendering tell apart by its address.
+    QSet<QString> m_names;
 
     /// Factories replaced by a later library; deleted with the rest.
     QList<AbstractNodeFactory *> m_retiredFactories;

@@ -15,19 +15,31 @@ namespace Vorlin
 namespace
 {
 
+// The copy of @p name kept in @p sharedNames, added there the first time.
+QString sharedName(const QString &name, QSet<QString> *sharedNames)
+{
+    if (!sharedNames)
+        return name;
+    const auto found = sharedNames->constFind(name);
+    if (found != sharedNames->cend())
+        return *found;
+    sharedNames->insert(name);
+    return name;
+}
+
 // The parts between the dots, empty ones kept: what splitting at '.' gives,
 // without the general splitter's cost on every variable of a template.
-QStringList pathSegments(const QString &path)
+QStringList pathSegments(const QString &path, QSet<QString> *sharedNames)
 {
     QStringList segments;
     segments.reserve(path.count(QLatin1Char('.')) + 1);
     qsizetype start = 0;
     for (qsizetype dot = path.indexOf(QLatin1Char('.')); dot >= 0; dot = path.indexOf(QLatin1Char('.'), start)) {
-        segments.append(path.sliced(start, dot - start));
+        segments.append(sharedName(path.sliced(start, dot - start), sharedNames));
         start = dot + 1;
     }
     // A path of one name shares its text.
-    segments.append(start == 0 ? path : path.sliced(start));
+    segments.append(sharedName(start == 0 ? path : path.sliced(start), sharedNames));
     return segments;
 }
 
@@ -68,7 +80,7 @@ QVariant VariablePrivate::literalNumber(const QString &text)
     return {};
 }
 
-void VariablePrivate::parse(const QString &var)
+void VariablePrivate::parse(const QString &var, QSet<QString> *sharedNames)
 {
     m_varString = var;
 
@@ -95,7 +107,7 @@ void VariablePrivate::parse(const QString &var)
                         QStringLiteral("Variables and attributes may not begin with underscores: %1")
                             .arg(quotedExcerpt(inner)));
 
-    m_lookups = pathSegments(inner);
+    m_lookups = pathSegments(inner, sharedNames);
 }
 
 Variable::Variable(const QString &var)

@@ -54,17 +54,15 @@ void LookupCache::place(const Found &found)
     m_slots[i] = Slot{found.metaObject, text, &found};
 }
 
-const QVariant *LookupCache::keepStored(const QVariant &container, const QString &key, FindStored find)
+const QVariant *LookupCache::keepStored(Stored &slot, const QVariant &container, const QString &key, FindStored find)
 {
-    if (!m_stored)
-        m_stored = std::make_unique<Stored[]>(storedSlotCount);
-    const void *data = dataOf(container);
-    const void *text = textOf(key);
-    Stored &slot = m_stored[storedSlotFor(data, text)];
     slot.keptContainer = container;
     slot.keptKey = key;
-    slot.container = data;
-    slot.key = text;
+    slot.container = dataOf(container);
+    slot.key = textOf(key);
+    slot.seenContainer = nullptr;
+    slot.seenKey = nullptr;
+    slot.seenAgain = 0;
     slot.value = find(slot.keptContainer, key);
     return slot.value;
 }

@@ -99,10 +99,12 @@ public:
     using FindStored = const QVariant *(*)(const QVariant &container, const QString &key);
 
     /// What @p find gives for @p key in @p container, a QVariantHash or a
-    /// QVariantMap: the value stored under the key, or null. Asked the first
-    /// time only; the container's data is kept alive from then on, so it
-    /// cannot change in place (a writer copies it first) nor be freed and
-    /// its address taken by another container.
+    /// QVariantMap: the value stored under the key, or null. A key read
+    /// three times running (in its slot) is kept from then on, and the
+    /// container's data with it, so that it cannot change in place (a writer
+    /// copies it first) nor be freed and its address taken by another
+    /// container. A key read once or twice, as in a loop over many records,
+    /// costs no copies.
     const QVariant *storedValue(const QVariant &container, const QString &key, FindStored find);
 
 private:
@@ -157,17 +159,23 @@ private:
         const QVariant *value = nullptr;
         QVariant keptContainer;
         QString keptKey;
+        // The last key read here and not kept, and how often since it
+        // came: addresses only, never followed, so it may name what is gone.
+        const void *seenContainer = nullptr;
+        const void *seenKey = nullptr;
+        int seenAgain = 0;
     };
+    static constexpr int readsBeforeKeeping = 2;
     static constexpr size_t storedSlotCount = 256;
     static size_t storedSlotFor(const void *container, const void *key)
     {
         const quint64 mixed = (quint64(quintptr(container)) ^ (quint64(quintptr(key)) << 1)) * 0x9E3779B97F4A7C15ull;
         return size_t(mixed >> 56) & (storedSlotCount - 1);
     }
-    const QVariant *keepStored(const QVariant &container, const QString &key, FindStored find);
+    const QVariant *keepStored(Stored &slot, const QVariant &container, const QString &key, FindStored find);
 
     QHash<int, LookupRoute> m_routes;
-    /// One value per slot, the last one asked for there; made on first use.
+    /// One kept value per slot; made on first use.
     std::unique_ptr<Stored[]> m_stored;
     /// The type asked about last, as a loop asks about one type over and over.
     int m_lastType = -1;
@@ -211,12 +219,20 @@ inline const QVariant *LookupCache::storedValue(const QVariant &container, const
     const void *text = textOf(key);
     if (!data || !text)
         return find(container, key);
-    if (m_stored) {
-        const Stored &slot = m_stored[storedSlotFor(data, text)];
-        if (slot.container == data && slot.key == text)
-            return slot.value;
+    if (!m_stored)
+        m_stored = std::make_unique<Stored[]>(storedSlotCount);
+    Stored &slot = m_stored[storedSlotFor(data, text)];
+    if (slot.container == data && slot.key == text)
+        return slot.value;
+    if (slot.seenContainer == data && slot.seenKey == text) {
+        if (++slot.seenAgain == readsBeforeKeeping)
+            return keepStored(slot, container, key, find);
+    } else {
+        slot.seenContainer = data;
+        slot.seenKey = text;
+        slot.seenAgain = 0;
     }
-    return keepStored(container, key, find);
+    return find(container, key);
 }
 
 } // namespace Vorlin

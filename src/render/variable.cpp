@@ -150,7 +150,10 @@ const QVariant *VariablePrivate::lookUp(Context *c, QVariant &scratch) const
             return &scratch;
         }
     }
-    LookupCache *const cache = segment < m_lookups.size() ? LookupCache::current() : nullptr;
+    // A loop rewrites its counters in place every turn, which a kept copy
+    // of them would turn into a copy every turn.
+    const bool rewrittenInPlace = root.size() == 7 && root == QLatin1String("forloop");
+    LookupCache *const cache = segment < m_lookups.size() && !rewrittenInPlace ? LookupCache::current() : nullptr;
     for (; segment < m_lookups.size(); ++segment) {
         const QString &key = m_lookups.at(segment);
         if (const QVariant *stored = storedValue(*current, key, cache)) {

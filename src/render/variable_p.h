@@ -3,6 +3,7 @@
 
 #include "variable.h"
 
+#include <QtCore/QSet>
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
 
@@ -18,7 +19,10 @@ public:
     }
 
     /// Fills a fresh private from a variable's text; throws on a syntax error.
-    void parse(const QString &var);
+    /// Names found in @p sharedNames are taken from there, and new ones are
+    /// added, so that every path of a template that names a key holds the
+    /// same text.
+    void parse(const QString &var, QSet<QString> *sharedNames = nullptr);
     /// The private of @p variable, so that compiling fills it in place.
     static VariablePrivate *of(Variable &variable) { return variable.d_ptr; }
     static QVariant literalNumber(const QString &text);

@@ -341,11 +341,15 @@ void TestMetaType::lookupsInRender_data()
                                 << manyExpected << QStringList();
     QTest::newRow("unknown name") << u"{% for o in objects %}[{{ o.missing }}]{% endfor %}"_s << u"[][][][]"_s
                                   << QStringList();
-    // Each read makes a container, gone once read: a new one may take its place.
-    QTest::newRow("a new hash per read") << u"{% for o in objects %}[{{ o.readings.n }}{{ o.readings.n }}]{% endfor %}"_s
-                                         << u"[12][][12][34]"_s << QStringList();
-    QTest::newRow("a new map per read") << u"{% for o in objects %}[{{ o.notes.n }}{{ o.notes.n }}]{% endfor %}"_s
-                                        << u"[12][][12][34]"_s << QStringList();
+    // Each read of the property makes a container, read here often enough
+    // to be remembered, and gone at the end of the with: a new one may take
+    // its place.
+    QTest::newRow("a new hash per read")
+        << u"{% for o in objects %}[{% with h=o.readings %}{{ h.n }}{{ h.n }}{{ h.n }}{% endwith %}]{% endfor %}"_s
+        << u"[111][][111][222]"_s << QStringList();
+    QTest::newRow("a new map per read")
+        << u"{% for o in objects %}[{% with m=o.notes %}{{ m.n }}{{ m.n }}{{ m.n }}{% endwith %}]{% endfor %}"_s
+        << u"[111][][111][222]"_s << QStringList();
     QTest::newRow("gadget among other types") << u"{% for v in values %}[{{ v.corners }}|{{ v.kind.key }}]{% endfor %}"_s
                                               << u"[4|Square][|][|][|][4|Square]"_s << QStringList();
     QTest::newRow("gadget enumeration") << u"{% for v in values %}[{{ v.Round }}{{ v.Kind.keyCount }}]{% endfor %}"_s
