@@ -81,6 +81,10 @@ class VORLIN_EXPORT Introspector
 public:
     /// What the nodes of a template say about it.
     static TemplateIntrospection inspect(const NodeList &nodes, const QString &templateName);
+    /// The paths, split at the dots, of the variables inspect() reports for
+    /// @p nodes whose first name is @p name, in the same order; found at much
+    /// less cost where only that name matters.
+    static QList<QStringList> pathsFrom(const NodeList &nodes, const QString &name);
 
     /// The node reads the expression's variable, its filters and their
     /// arguments.

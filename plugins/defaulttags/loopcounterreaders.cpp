@@ -37,35 +37,25 @@ namespace
 // name: a library can give a standard name to a tag of its own.
 bool isTransparent(const Node *node)
 {
-    static const std::array<const std::type_info *, 18> kinds = {
+    static const std::array<const std::type_info *, 17> kinds = {
         &typeid(TextNode), &typeid(VariableNode), &typeid(AutoescapeNode), &typeid(EmptyNode),
         &typeid(LoadNode), &typeid(FilterNode), &typeid(FirstOfNode), &typeid(IfNode),
         &typeid(IfChangedNode), &typeid(LiteralTextNode), &typeid(LoremNode), &typeid(NowNode),
         &typeid(RegroupNode), &typeid(ResetCycleNode), &typeid(SpacelessNode), &typeid(WidthRatioNode),
-        &typeid(WithNode), &typeid(CycleNode)};
+        &typeid(WithNode)};
     const std::type_info &kind = typeid(*node);
-    if (!std::any_of(kinds.cbegin(), kinds.cend(), [&](const std::type_info *k) { return *k == kind; }))
-        return false;
     // A named cycle sets the scope that already holds its name: named
     // forloop, it would set an enclosing loop's value in place of this one's.
-    const auto *cycle = qobject_cast<const CycleNode *>(node);
-    return !cycle || cycle->name() != loopCountersName();
+    if (kind == typeid(CycleNode))
+        return static_cast<const CycleNode *>(node)->name() != loopCountersName();
+    return std::any_of(kinds.cbegin(), kinds.cend(), [&](const std::type_info *k) { return *k == kind; });
 }
 
-// What a read of a variable does with the counters: reads one of their
-// entries, reads the value itself (which a tag or filter may keep), or
-// nothing.
-LoopCountersUse useOf(const TemplateUse &read)
+// What a read of a path from the counters does with them: reads one of
+// their entries, or the value itself, which a tag or filter may keep.
+LoopCountersUse useOf(const QStringList &path)
 {
-    const QString name = loopCountersName();
-    if (!read.name.startsWith(name))
-        return LoopCountersUse::None;
-    const QStringView rest = QStringView(read.name).mid(name.size());
-    if (rest.isEmpty())
-        return LoopCountersUse::Value;
-    if (rest.front() != u'.')
-        return LoopCountersUse::None;
-    return isLoopCounterEntry(rest.mid(1).split(u'.').front()) ? LoopCountersUse::Entries : LoopCountersUse::Value;
+    return path.size() > 1 && isLoopCounterEntry(path.at(1)) ? LoopCountersUse::Entries : LoopCountersUse::Value;
 }
 
 } // namespace
@@ -78,10 +68,10 @@ LoopCountersUse loopCountersUse(const NodeList &body)
         if (!isTransparent(node) || !std::all_of(nested.cbegin(), nested.cend(), isTransparent))
             return LoopCountersUse::Value;
     }
-    const QList<TemplateUse> reads = Introspector::inspect(body, QString()).variables;
+    const QList<QStringList> reads = Introspector::pathsFrom(body, loopCountersName());
     LoopCountersUse use = LoopCountersUse::None;
-    for (const TemplateUse &read : reads)
-        use = std::max(use, useOf(read));
+    for (const QStringList &path : reads)
+        use = std::max(use, useOf(path));
     return use;
 }
 

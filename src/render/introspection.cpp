@@ -1,9 +1,9 @@
 #include "introspection.h"
 
-#include "filterexpression.h"
+#include "filterexpression_p.h"
 #include "node.h"
 #include "valuehelpers.h"
-#include "variable.h"
+#include "variable_p.h"
 
 #include <QtCore/QSet>
 
@@ -22,6 +22,9 @@ public:
     const Node *current = nullptr;
     /// The blocks around the node being visited, innermost last.
     QStringList blocks;
+    /// Set, only the paths from this name are kept, in @c paths.
+    const QString *pathsFrom = nullptr;
+    QList<QStringList> paths;
 
     TemplateUse useAt(const QString &name) const
     {
@@ -39,9 +42,17 @@ public:
 
     void readsVariable(const Variable &variable, bool optional = false)
     {
-        const QStringList path = variable.lookups();
+        // Read where they are stored: loops ask about every body they hold.
+        const QStringList &path = VariablePrivate::get(variable)->m_lookups;
         // Literals and Qt's enumerations come from nowhere in the context.
-        if (path.isEmpty() || path.first() == QLatin1String("Qt") || isBound(path.first()))
+        if (path.isEmpty() || path.first() == QLatin1String("Qt"))
+            return;
+        if (pathsFrom) {
+            if (path.first() == *pathsFrom && !isBound(path.first()))
+                paths.append(path);
+            return;
+        }
+        if (isBound(path.first()))
             return;
         TemplateUse use = useAt(path.join(QLatin1Char('.')));
         use.optional = optional;
@@ -50,11 +61,14 @@ public:
 
     void readsExpression(const FilterExpression &expression, bool optional)
     {
-        readsVariable(expression.variable(), optional || expression.acceptsMissingValue());
-        for (const QString &filter : expression.filters())
-            result.filters.append(useAt(filter));
-        for (const Variable &argument : expression.filterArguments())
-            readsVariable(argument);
+        const FilterExpressionPrivate *compiled = FilterExpressionPrivate::get(expression);
+        readsVariable(compiled->m_variable, optional || expression.acceptsMissingValue());
+        if (!pathsFrom) {
+            for (const QString &filter : compiled->m_filterNames)
+                result.filters.append(useAt(filter));
+        }
+        for (const FilterWithArgument &filter : compiled->m_filters)
+            readsVariable(filter.second);
     }
 
     /// A quoted name as it is, or an expression's text marked computed.
@@ -73,7 +87,7 @@ public:
     void visitNode(const Node *node)
     {
         const Node *outer = std::exchange(current, node);
-        if (!node->tagName().isEmpty())
+        if (!pathsFrom && !node->tagName().isEmpty())
             result.tags.append(useAt(node->tagName()));
         node->introspect(*q);
         current = outer;
@@ -113,6 +127,15 @@ TemplateIntrospection Introspector::inspect(const NodeList &nodes, const QString
     for (const Node *node : nodes)
         introspector.d->visitNode(node);
     return introspector.d->result;
+}
+
+QList<QStringList> Introspector::pathsFrom(const NodeList &nodes, const QString &name)
+{
+    Introspector introspector{QString()};
+    introspector.d->pathsFrom = &name;
+    for (const Node *node : nodes)
+        introspector.d->visitNode(node);
+    return introspector.d->paths;
 }
 
 void Introspector::readsExpression(const FilterExpression &expression)

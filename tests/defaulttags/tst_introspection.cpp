@@ -14,6 +14,8 @@ class TestIntrospection : public QObject
 private Q_SLOTS:
     void inspect_data();
     void inspect();
+    void pathsFrom_data() { inspect_data(); }
+    void pathsFrom();
 };
 
 namespace
@@ -32,6 +34,18 @@ QString summary(const TemplateIntrospection &introspection)
             parts << QStringLiteral("%1: %2").arg(QLatin1String(kind.name), uses.join(QLatin1Char(' ')));
     }
     return parts.join(QStringLiteral("; "));
+}
+
+// The page compiled by an engine that loads the script libraries and knows
+// base.html.
+Template compiledPage(Engine &engine, const QString &text)
+{
+    engine.addPluginPath(QStringLiteral(VORLIN_TEST_SCRIPT_ROOT));
+    engine.addDefaultLibrary(QStringLiteral("vorlin_scriptabletags"));
+    auto loader = QSharedPointer<InMemoryTemplateLoader>::create();
+    loader->setTemplate(QStringLiteral("base.html"), QStringLiteral("{% block title %}t{% endblock %}"));
+    engine.addTemplateLoader(loader);
+    return engine.newTemplate(text, QStringLiteral("page"));
 }
 
 } // namespace
@@ -79,17 +93,39 @@ void TestIntrospection::inspect()
     QFETCH(QString, expected);
 
     Engine engine;
-    engine.addPluginPath(QStringLiteral(VORLIN_TEST_SCRIPT_ROOT));
-    engine.addDefaultLibrary(QStringLiteral("vorlin_scriptabletags"));
-    auto loader = QSharedPointer<InMemoryTemplateLoader>::create();
-    loader->setTemplate(QStringLiteral("base.html"), QStringLiteral("{% block title %}t{% endblock %}"));
-    engine.addTemplateLoader(loader);
-    const Template t = engine.newTemplate(text, QStringLiteral("page"));
+    const Template t = compiledPage(engine, text);
     QVERIFY2(t->error() == 0, qPrintable(t->errorString()));
 
     const TemplateIntrospection introspection = Introspector::inspect(t->nodeList(), t->objectName());
     QCOMPARE(introspection.templateName, QStringLiteral("page"));
     QCOMPARE(summary(introspection), expected);
+}
+
+// The paths from each name are the variables inspect() reports, as they
+// stand there.
+void TestIntrospection::pathsFrom()
+{
+    QFETCH(QString, text);
+
+    Engine engine;
+    const Template t = compiledPage(engine, text);
+    QVERIFY2(t->error() == 0, qPrintable(t->errorString()));
+
+    const QList<TemplateUse> variables = Introspector::inspect(t->nodeList(), t->objectName()).variables;
+    QStringList firstNames{QStringLiteral("nothing"), QStringLiteral("Qt")};
+    for (const TemplateUse &use : variables)
+        firstNames << use.name.section(QLatin1Char('.'), 0, 0);
+    for (const QString &name : firstNames) {
+        QStringList expected;
+        for (const TemplateUse &use : variables) {
+            if (use.name.section(QLatin1Char('.'), 0, 0) == name)
+                expected << use.name;
+        }
+        QStringList found;
+        for (const QStringList &path : Introspector::pathsFrom(t->nodeList(), name))
+            found << path.join(QLatin1Char('.'));
+        QCOMPARE(found, expected);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestIntrospection)
