@@ -41,6 +41,7 @@ private:
     void write(QStringView text, bool escaped);
     void append(QStringView text);
     friend class Node;
+    friend struct OutputTarget;
 
     Q_DISABLE_COPY(OutputStream)
     QTextStream *m_stream;

@@ -6,6 +6,7 @@
 #include "lexer_p.h"
 #include "lookupcache_p.h"
 #include "outputstream.h"
+#include "outputtarget_p.h"
 #include "parser.h"
 #include "rendercontext.h"
 #include "renderbudget_p.h"
@@ -123,6 +124,8 @@ OutputStream *TemplateImpl::render(OutputStream *stream, Context *c) const
     try {
         const RenderBudget::Scope budget(d->m_engine ? d->m_engine->renderLimits() : RenderLimits());
         const LookupCache::Scope lookups;
+        // After the budget, which the target charges.
+        const OutputTarget::Scope target(stream);
         d->m_nodeList.render(stream, c);
         d->clearRenderFailure();
     } catch (const Exception &e) {

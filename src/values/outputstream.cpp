@@ -1,5 +1,6 @@
 #include "outputstream.h"
 
+#include "outputtarget_p.h"
 #include "renderbudget_p.h"
 #include "safestring.h"
 
@@ -8,10 +9,18 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
-#include <typeinfo>
+
+// The few functions every write passes through take in all they call: the
+// compiler would otherwise keep Qt's small string helpers out of line there.
+#ifdef __GNUC__
+#define VORLIN_FLATTEN __attribute__((flatten))
+#else
+#define VORLIN_FLATTEN
+#endif
 
 namespace Vorlin
 {
@@ -62,28 +71,43 @@ bool isSpecial(char16_t ch)
     return ch < 64 && (specialCharacters >> ch) & 1;
 }
 
+// A bit for each of the eight characters from @p at that needs an entity,
+// the lowest for the first.
+uint specialsAmongEight(const char16_t *at)
+{
+#ifdef __SSE2__
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+    const __m128i found = _mm_or_si128(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(chunk, _mm_set1_epi16(u'&')), _mm_cmpeq_epi16(chunk, _mm_set1_epi16(u'<'))),
+                     _mm_or_si128(_mm_cmpeq_epi16(chunk, _mm_set1_epi16(u'>')), _mm_cmpeq_epi16(chunk, _mm_set1_epi16(u'"')))),
+        _mm_cmpeq_epi16(chunk, _mm_set1_epi16(u'\'')));
+    return uint(_mm_movemask_epi8(_mm_packs_epi16(found, _mm_setzero_si128())));
+#else
+    uint bits = 0;
+    for (int i = 0; i < 8; ++i)
+        bits |= uint(isSpecial(at[i])) << i;
+    return bits;
+#endif
+}
+
 qsizetype firstSpecial(QStringView text, qsizetype from = 0)
 {
     const char16_t *const begin = text.utf16();
     const qsizetype size = text.size();
     qsizetype i = from;
-#ifdef __SSE2__
-    // Eight characters at a time against the five.
-    const __m128i amp = _mm_set1_epi16(u'&');
-    const __m128i lt = _mm_set1_epi16(u'<');
-    const __m128i gt = _mm_set1_epi16(u'>');
-    const __m128i quot = _mm_set1_epi16(u'"');
-    const __m128i apos = _mm_set1_epi16(u'\'');
     for (; i + 8 <= size; i += 8) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(begin + i));
-        const __m128i found = _mm_or_si128(
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(chunk, amp), _mm_cmpeq_epi16(chunk, lt)),
-                         _mm_or_si128(_mm_cmpeq_epi16(chunk, gt), _mm_cmpeq_epi16(chunk, quot))),
-            _mm_cmpeq_epi16(chunk, apos));
-        if (const int mask = _mm_movemask_epi8(found))
-            return i + qCountTrailingZeroBits(uint(mask)) / 2;
+        if (const uint bits = specialsAmongEight(begin + i))
+            return i + qCountTrailingZeroBits(bits);
     }
-#endif
+    if (i == size)
+        return size;
+    // The last few characters are tested among the eight that end the
+    // text, leaving out those before the start.
+    if (size >= 8) {
+        const qsizetype window = size - 8;
+        const uint bits = specialsAmongEight(begin + window) >> (i - window);
+        return bits ? i + qCountTrailingZeroBits(bits) : size;
+    }
     for (; i < size; ++i) {
         if (isSpecial(begin[i]))
             return i;
@@ -91,16 +115,16 @@ qsizetype firstSpecial(QStringView text, qsizetype from = 0)
     return size;
 }
 
-// The string a text stream writes into, where appending to it directly is
-// what writing through the stream would do (no padding to a field width).
-QString *directTarget(QTextStream *stream)
-{
-    QString *target = stream->string();
-    return target && stream->fieldWidth() == 0 ? target : nullptr;
-}
+// The longest entity, the most one character can grow by escaping.
+constexpr qsizetype longestEntity = [] {
+    qsizetype longest = 0;
+    for (std::size_t ch = 0; ch < entities.size(); ++ch)
+        longest = std::max(longest, entities[ch].size());
+    return longest;
+}();
 
 // Room for @p size more characters at the end of @p out, to be written.
-QChar *grow(QString &out, qsizetype size)
+Q_ALWAYS_INLINE QChar *grow(QString &out, qsizetype size)
 {
     QString::DataPointer &data = out.data_ptr();
     const qsizetype start = data.size;
@@ -116,56 +140,150 @@ QChar *grow(QString &out, qsizetype size)
     return out.data() + start;
 }
 
-void append(QString &out, QStringView text)
+Q_ALWAYS_INLINE void appendInPlace(QString &out, QStringView text)
 {
     if (!text.isEmpty())
         std::copy(text.begin(), text.end(), grow(out, text.size()));
 }
 
-// Unchanged runs go to the stream whole, from the first special character on.
-void appendEscaped(QTextStream &out, QStringView text, qsizetype special)
-{
-    qsizetype runStart = 0;
-    while (special < text.size()) {
-        out << text.sliced(runStart, special - runStart) << entityFor(text[special].unicode());
-        runStart = special + 1;
-        special = firstSpecial(text, runStart);
-    }
-    out << text.sliced(runStart);
-}
-
 // The length of @p text escaped, its first special character at @p special.
 qsizetype escapedSize(QStringView text, qsizetype special)
 {
-    const char16_t *const from = text.utf16();
     qsizetype size = text.size();
-    for (qsizetype i = special; i < text.size(); ++i) {
-        if (isSpecial(from[i]))
-            size += entityFor(from[i]).size() - 1;
+    while (special < text.size()) {
+        size += entityFor(text[special].unicode()).size() - 1;
+        special = firstSpecial(text, special + 1);
     }
     return size;
 }
 
-// Writes @p text escaped from @p to on, which has room for all of it.
-void writeEscaped(QChar *to, QStringView text, qsizetype special)
-{
-    const char16_t *const from = text.utf16();
-    to = std::copy(text.begin(), text.begin() + special, to);
-    for (qsizetype i = special; i < text.size(); ++i) {
-        const char16_t ch = from[i];
-        if (!isSpecial(ch)) {
-            *to++ = QChar(ch);
-            continue;
-        }
-        const QStringView entity = entityFor(ch);
-        to = std::copy(entity.begin(), entity.end(), to);
+constexpr qsizetype shortestEntity = [] {
+    qsizetype shortest = longestEntity;
+    for (std::size_t ch = 0; ch < entities.size(); ++ch) {
+        if (!entities[ch].isEmpty())
+            shortest = std::min(shortest, entities[ch].size());
     }
+    return shortest;
+}();
+
+// An entity is copied as its first four characters and its last four,
+// which meet or overlap, rather than character by character.
+static_assert(shortestEntity >= 4 && longestEntity <= 8);
+
+char16_t *writeEntity(char16_t *to, char16_t special)
+{
+    const QStringView entity = entities[special];
+    const qsizetype size = entity.size();
+    std::memcpy(to, entity.utf16(), 4 * sizeof(char16_t));
+    std::memcpy(to + size - 4, entity.utf16() + size - 4, 4 * sizeof(char16_t));
+    return to + size;
 }
 
-// A string grows once, by the escaped length, and is written in place.
-void appendEscaped(QString &out, QStringView text, qsizetype special)
+// Writes @p text escaped from @p to on, which has room for all of it, and
+// returns the end of what it wrote. Eight characters are copied at a time,
+// which never goes past the room as the rest of the text takes at least as
+// much; the output moves on over those before the first special one.
+char16_t *writeEscaped(char16_t *to, QStringView text)
 {
-    writeEscaped(grow(out, escapedSize(text, special)), text, special);
+    const char16_t *from = text.utf16();
+    const char16_t *const end = from + text.size();
+    // Where the text went out unchanged, from here to the end of what was read.
+    const char16_t *unchangedFrom = from;
+    while (end - from >= 8) {
+        const uint bits = specialsAmongEight(from);
+        std::memcpy(to, from, 8 * sizeof(char16_t));
+        if (!bits) {
+            to += 8;
+            from += 8;
+            continue;
+        }
+        const uint unchanged = qCountTrailingZeroBits(bits);
+        to = writeEntity(to + unchanged, from[unchanged]);
+        from += unchanged + 1;
+        unchangedFrom = from;
+    }
+    if (from == end)
+        return to;
+    // The last few: when the eight that end the text went out unchanged up
+    // to here and hold nothing special, they are copied over their copy.
+    const qsizetype left = end - from;
+    if (from - unchangedFrom >= 8 - left && !(specialsAmongEight(end - 8) >> (8 - left))) {
+        std::memcpy(to - (8 - left), end - 8, 8 * sizeof(char16_t));
+        return to + left;
+    }
+    for (; from != end; ++from)
+        to = isSpecial(*from) ? writeEntity(to, *from) : (*to = *from, to + 1);
+    return to;
+}
+
+VORLIN_FLATTEN void appendEscaped(QString &out, QStringView text, RenderBudget *budget)
+{
+    QString::DataPointer &data = out.data_ptr();
+    // Where the room left would hold the text at its longest, it is escaped
+    // there in one pass and the length moves on over what it took.
+    if (!budget && !data.needsDetach() && data.freeSpaceAtEnd() > text.size() * longestEntity) {
+        char16_t *const start = data.data() + data.size;
+        data.size += writeEscaped(start, text) - start;
+        data.data()[data.size] = u'\0';
+        return;
+    }
+    // Otherwise the string grows once, by the escaped length, and a limited
+    // render is charged that length before anything is written.
+    const qsizetype size = escapedSize(text, firstSpecial(text));
+    if (budget)
+        budget->chargeOutput(text, size - text.size());
+    writeEscaped(reinterpret_cast<char16_t *>(grow(out, size)), text);
+}
+
+// One allocation of the escaped length, without spare room.
+QString escapedCopy(QStringView text, qsizetype special)
+{
+    QString output(escapedSize(text, special), Qt::Uninitialized);
+    writeEscaped(reinterpret_cast<char16_t *>(output.data()), text);
+    return output;
+}
+
+VORLIN_FLATTEN void append(const OutputTarget &target, QStringView text)
+{
+    // Written text counts against a limited render before it is written.
+    if (target.budget)
+        target.budget->chargeOutput(text);
+    if (target.string)
+        appendInPlace(*target.string, text);
+    else
+        *target.textStream << text;
+}
+
+void write(const OutputTarget &target, const OutputStream &stream, QStringView text, bool escaped)
+{
+    if (!escaped) {
+        append(target, text);
+        return;
+    }
+    if (target.defaultEscaping && target.string) {
+        appendEscaped(*target.string, text, target.budget);
+        return;
+    }
+    // A derived stream escapes by its own rule.
+    if (!target.defaultEscaping) {
+        append(target, stream.escape(text.toString()));
+        return;
+    }
+    // A text stream that pads gets the escaped text as one piece, as it
+    // would from any other write.
+    const qsizetype special = firstSpecial(text);
+    if (special == text.size())
+        append(target, text);
+    else
+        append(target, escapedCopy(text, special));
+}
+
+// The writes of a stream without an installed target, outside renders: one
+// is worked out for each, off the path the render takes.
+Q_NEVER_INLINE void writeWorkedOut(QTextStream *textStream, const OutputStream &stream, QStringView text, bool escaped)
+{
+    if (textStream)
+        write(OutputTarget::workedOut(textStream, stream), stream, text, escaped);
 }
 
 } // namespace
@@ -176,10 +294,7 @@ QString OutputStream::escape(const QString &input) const
     // Nothing to replace in text without spare room: the text itself, shared.
     if (special == input.size() && input.capacity() == input.size())
         return input;
-    // One allocation of the escaped length, without spare room.
-    QString output(escapedSize(input, special), Qt::Uninitialized);
-    writeEscaped(output.data(), input, special);
-    return output;
+    return escapedCopy(input, special);
 }
 
 void OutputStream::write(const QString &text, bool escaped)
@@ -189,24 +304,10 @@ void OutputStream::write(const QString &text, bool escaped)
 
 void OutputStream::write(QStringView text, bool escaped)
 {
-    if (!m_stream)
-        return;
-    if (!escaped) {
-        append(text);
-        return;
-    }
-    // A derived stream escapes by its own rule, and a limited render counts
-    // the escaped text; otherwise this one's rule goes straight into the
-    // target.
-    if (typeid(*this) != typeid(OutputStream) || RenderBudget::current()) {
-        *this << escape(text.toString());
-        return;
-    }
-    const qsizetype special = firstSpecial(text);
-    if (QString *target = directTarget(m_stream))
-        appendEscaped(*target, text, special);
+    if (const OutputTarget *target = OutputTarget::installedIn(m_stream))
+        Vorlin::write(*target, *this, text, escaped);
     else
-        appendEscaped(*m_stream, text, special);
+        writeWorkedOut(m_stream, *this, text, escaped);
 }
 
 QString OutputStream::escape(const SafeString &input) const
@@ -228,15 +329,10 @@ QSharedPointer<OutputStream> OutputStream::clone(QTextStream *stream) const
 
 void OutputStream::append(QStringView text)
 {
-    if (!m_stream)
-        return;
-    // Written text counts against a limited render before it is written.
-    if (RenderBudget *budget = RenderBudget::current())
-        budget->chargeOutput(text);
-    if (QString *target = directTarget(m_stream))
+    if (const OutputTarget *target = OutputTarget::installedIn(m_stream))
         Vorlin::append(*target, text);
     else
-        *m_stream << text;
+        writeWorkedOut(m_stream, *this, text, false);
 }
 
 OutputStream &OutputStream::operator<<(const QString &input)

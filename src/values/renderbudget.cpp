@@ -89,11 +89,11 @@ RenderBudget *RenderBudget::current()
     return installed;
 }
 
-void RenderBudget::chargeOutput(QStringView text)
+void RenderBudget::chargeOutput(QStringView text, qint64 addedAscii)
 {
     if (m_limits.maxOutputBytes <= 0)
         return;
-    m_written += utf8Size(text);
+    m_written += utf8Size(text) + addedAscii;
     if (m_written > m_limits.maxOutputBytes)
         throw limitExceeded(QStringLiteral("output over %1 bytes").arg(m_limits.maxOutputBytes));
 }

@@ -36,7 +36,9 @@ public:
     /// The budget of the render running on this thread, or null.
     static RenderBudget *current();
 
-    void chargeOutput(QStringView text);
+    /// Charges @p text, written with @p addedAscii more ASCII characters
+    /// (the entities that replace some of its characters when escaped).
+    void chargeOutput(QStringView text, qint64 addedAscii = 0);
     void chargeLoopIteration();
     void chargeValue(const QVariant &value);
     void checkTime() const;

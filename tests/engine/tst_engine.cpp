@@ -1,4 +1,5 @@
 #include "testengine.h"
+#include "texttarget.h"
 
 #include <vorlin/context.h>
 #include <vorlin/engine.h>
@@ -119,6 +120,39 @@ public:
     }
 };
 
+// Renders another template into the stream it was given, in the middle of
+// the render of its own.
+class InnerRenderNode : public Node
+{
+    Q_OBJECT
+public:
+    InnerRenderNode(const Template &inner, QObject *parent)
+        : Node(parent)
+        , m_inner(inner)
+    {
+    }
+
+    void render(OutputStream *stream, Context *c) const override
+    {
+        m_inner->render(stream, c);
+    }
+
+private:
+    const Template m_inner;
+};
+
+// Escapes by bracketing, so a test can tell which rule was used.
+class BracketStream : public OutputStream
+{
+public:
+    using OutputStream::OutputStream;
+
+    QString escape(const QString &input) const override
+    {
+        return QLatin1Char('[') + input + QLatin1Char(']');
+    }
+};
+
 } // namespace
 
 class TestEngine : public QObject
@@ -157,6 +191,8 @@ private Q_SLOTS:
     void compilingWithoutEngine_data();
     void compilingWithoutEngine();
     void renderFailureKeepsEarlierOutput();
+    void renderIntoCallersStream_data();
+    void renderIntoCallersStream();
 };
 
 void TestEngine::freshEngineDefaults()
@@ -705,6 +741,46 @@ void TestEngine::renderFailureKeepsEarlierOutput()
     QCOMPARE(t->render(&stream, &c), &stream);
     textStream.flush();
     QCOMPARE(output, QStringLiteral("one two "));
+}
+
+void TestEngine::renderIntoCallersStream_data()
+{
+    QTest::addColumn<int>("fieldWidth");
+    QTest::addColumn<bool>("toDevice");
+    QTest::addColumn<bool>("bracketing");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("string") << 0 << false << false << QStringLiteral("a&lt;.b&lt;.cz");
+    QTest::newRow("device") << 0 << true << false << QStringLiteral("a&lt;.b&lt;.cz");
+    QTest::newRow("padded") << 5 << false << false << QStringLiteral("    a &lt;    .    b &lt;    .    c    z");
+    QTest::newRow("own escaping") << 0 << false << true << QStringLiteral("a[<].b[<].cz");
+}
+
+void TestEngine::renderIntoCallersStream()
+{
+    QFETCH(int, fieldWidth);
+    QFETCH(bool, toDevice);
+    QFETCH(bool, bracketing);
+    QFETCH(QString, expected);
+
+    auto engine = bareEngine();
+    const Template inner = engine->newTemplate(QStringLiteral("b{{ v }}."), QStringLiteral("inner"));
+    const Template outer = engine->newTemplate(QStringLiteral("a{{ v }}."), QStringLiteral("outer"));
+    NodeList nodes = outer->nodeList();
+    nodes.append(new InnerRenderNode(inner, outer.get()));
+    nodes.append(new TextNode(QStringLiteral("c"), outer.get()));
+    outer->setNodeList(nodes);
+
+    TextTarget target(toDevice, fieldWidth);
+    const std::unique_ptr<OutputStream> stream(bracketing ? new BracketStream(&target.stream)
+                                                          : new OutputStream(&target.stream));
+
+    Context c({{QStringLiteral("v"), QStringLiteral("<")}});
+    QCOMPARE(outer->render(stream.get(), &c), stream.get());
+    QCOMPARE(outer->error(), int(ErrNone));
+    // The stream writes as before once the render is over.
+    *stream << QStringLiteral("z");
+    QCOMPARE(target.written(), expected);
 }
 
 QTEST_GUILESS_MAIN(TestEngine)

@@ -125,6 +125,8 @@ private Q_SLOTS:
     void runawayTemplatesStop_data();
     void runawayTemplatesStop();
     void withinLimitsRendersAsWithout();
+    void outputLimitCountsWrittenBytes_data();
+    void outputLimitCountsWrittenBytes();
     void deepTemplatesEndWithAnError_data();
     void deepTemplatesEndWithAnError();
     void outOfMemoryEndsTheRender();
@@ -188,6 +190,45 @@ void TestRenderLimits::withinLimitsRendersAsWithout()
     const Outcome limited = renderPage(texts, values, limits);
     QCOMPARE(limited.errorString, QString());
     QCOMPARE(limited.output, renderPage(texts, values, {}).output);
+}
+
+void TestRenderLimits::outputLimitCountsWrittenBytes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<bool>("over");
+    QTest::addColumn<QString>("expected");
+
+    // Escaped text counts as escaped, in UTF-8; the write that goes over is
+    // not made, what came before it stays.
+    const QString escaped = QStringLiteral("{{ v }}");
+    const QString longText = QStringLiteral("<ab>cdefghijklmnop\"");
+    QTest::newRow("escaped, at the limit") << escaped << QStringLiteral("<&") << qint64(9) << false << QStringLiteral("&lt;&amp;");
+    QTest::newRow("escaped, one over") << escaped << QStringLiteral("<&") << qint64(8) << true << QString();
+    QTest::newRow("escaped long text, at the limit")
+        << escaped << longText << qint64(30) << false << QStringLiteral("&lt;ab&gt;cdefghijklmnop&quot;");
+    QTest::newRow("escaped long text, one over") << escaped << longText << qint64(29) << true << QString();
+    QTest::newRow("non-ASCII, at the limit") << escaped << QStringLiteral("\u00e9<") << qint64(6) << false << QStringLiteral("\u00e9&lt;");
+    QTest::newRow("non-ASCII, one over") << escaped << QStringLiteral("\u00e9<") << qint64(5) << true << QString();
+    QTest::newRow("nothing to escape") << escaped << QStringLiteral("abc") << qint64(3) << false << QStringLiteral("abc");
+    QTest::newRow("safe, as written") << QStringLiteral("{{ v|safe }}") << QStringLiteral("<&") << qint64(2) << false << QStringLiteral("<&");
+    QTest::newRow("text before stays") << QStringLiteral("ab{{ v }}") << QStringLiteral("<") << qint64(5) << true << QStringLiteral("ab");
+}
+
+void TestRenderLimits::outputLimitCountsWrittenBytes()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, value);
+    QFETCH(qint64, limit);
+    QFETCH(bool, over);
+    QFETCH(QString, expected);
+
+    RenderLimits limits;
+    limits.maxOutputBytes = limit;
+    const Outcome outcome = renderPage(pageOnly(text), {{QStringLiteral("v"), value}}, limits);
+    QCOMPARE(outcome.output, expected);
+    QCOMPARE(outcome.error, int(over ? ErrRenderLimit : ErrNone));
 }
 
 void TestRenderLimits::deepTemplatesEndWithAnError_data()

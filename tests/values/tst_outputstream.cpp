@@ -1,6 +1,7 @@
 #include "filter.h"
 #include "outputstream.h"
 #include "safestring.h"
+#include "texttarget.h"
 
 #include <QtCore/QTextStream>
 #include <QtTest/QTest>
@@ -59,6 +60,10 @@ private Q_SLOTS:
     void escape_data();
     void escape();
     void escapeReleasesSpareCapacity();
+    void escapedWritesAtEveryPosition_data();
+    void escapedWritesAtEveryPosition();
+    void paddedAndDeviceStreams_data();
+    void paddedAndDeviceStreams();
     void writeSafeString_data();
     void writeSafeString();
     void writePlainAndTextStream();
@@ -107,6 +112,84 @@ void TestOutputStream::escapeReleasesSpareCapacity()
     const OutputStream stream;
     const QString escaped = stream.escape(QStringLiteral("no specials here at all"));
     QCOMPARE(escaped.capacity(), escaped.size());
+}
+
+void TestOutputStream::escapedWritesAtEveryPosition_data()
+{
+    QTest::addColumn<int>("length");
+
+    // Around the eight characters tested at a time, and the tail after them.
+    for (int length : {1, 2, 7, 8, 9, 12, 15, 16, 17, 24, 25})
+        QTest::addRow("length %d", length) << length;
+}
+
+void TestOutputStream::escapedWritesAtEveryPosition()
+{
+    QFETCH(int, length);
+
+    const auto expectedFor = [](QString text) {
+        return text.replace(u'&', QStringLiteral("&amp;"))
+            .replace(u'<', QStringLiteral("&lt;"))
+            .replace(u'>', QStringLiteral("&gt;"))
+            .replace(u'"', QStringLiteral("&quot;"))
+            .replace(u'\'', QStringLiteral("&#39;"));
+    };
+    const QString plain = QStringLiteral("abcdefghijklmnopqrstuvwxyz").left(length);
+    QStringList texts{plain, QString(length, u'"')};
+    // Each special character at each position, alone and next to a second one.
+    const QString specials = QStringLiteral("&<>\"'");
+    for (int at = 0; at < length; ++at) {
+        QString alone = plain;
+        alone[at] = specials[at % specials.size()];
+        texts << alone;
+        if (at + 1 < length) {
+            QString pair = alone;
+            pair[at + 1] = specials[(at + 1) % specials.size()];
+            texts << pair;
+        }
+    }
+
+    for (const QString &text : std::as_const(texts)) {
+        const QString expected = expectedFor(text);
+        QCOMPARE(OutputStream().escape(text), expected);
+        // Escaped into the room a string has, and into one that must grow.
+        for (const qsizetype room : {qsizetype(0), qsizetype(1000)}) {
+            QString output;
+            output.reserve(room);
+            QTextStream textStream(&output);
+            OutputStream stream(&textStream);
+            stream << QStringLiteral("[") << flagged(text, false, true) << QStringLiteral("]");
+            QCOMPARE(output, QLatin1Char('[') + expected + QLatin1Char(']'));
+        }
+    }
+}
+
+void TestOutputStream::paddedAndDeviceStreams_data()
+{
+    QTest::addColumn<int>("fieldWidth");
+    QTest::addColumn<bool>("toDevice");
+    QTest::addColumn<QString>("expected");
+
+    // Every write is padded on its own: an escaped value as one piece.
+    QTest::newRow("padded string") << 6 << false << QStringLiteral("     a &lt;\u00e9     b     a");
+    QTest::newRow("padded device") << 6 << true << QStringLiteral("     a &lt;\u00e9     b     a");
+    QTest::newRow("device") << 0 << true << QStringLiteral("a&lt;\u00e9ba");
+}
+
+void TestOutputStream::paddedAndDeviceStreams()
+{
+    QFETCH(int, fieldWidth);
+    QFETCH(bool, toDevice);
+    QFETCH(QString, expected);
+
+    TextTarget target(toDevice, fieldWidth);
+    OutputStream stream(&target.stream);
+
+    QString sourceText = QStringLiteral("a");
+    QTextStream source(&sourceText, QIODevice::ReadOnly);
+    stream << QStringLiteral("a") << flagged(QStringLiteral("<\u00e9"), false, true) << flagged(QStringLiteral("b"), false, true)
+           << &source;
+    QCOMPARE(target.written(), expected);
 }
 
 void TestOutputStream::writeSafeString_data()
