@@ -1,6 +1,7 @@
 #include "node.h"
 
 #include "exception.h"
+#include "outputtarget_p.h"
 #include "renderbudget_p.h"
 #include "stackdepth_p.h"
 
@@ -78,6 +79,9 @@ bool NodeList::containsNonText() const
 void NodeList::render(OutputStream *stream, Context *c) const
 {
     const RenderBudget *budget = RenderBudget::current();
+    // A render has the limit of its thread at hand in the target of its
+    // stream; streams a render did not set up have it looked up.
+    const OutputTarget *target = OutputTarget::installedIn(*stream);
     // A node may add to the list while it renders, so the size is read again.
     for (qsizetype i = 0; i < size(); ++i) {
         Node *node = at(i);
@@ -85,7 +89,7 @@ void NodeList::render(OutputStream *stream, Context *c) const
             // Every nesting of tags and templates passes through here; the
             // nodes of one list all render at the same depth.
             if (i == 0)
-                ensureStackLeft();
+                ensureStackLeft(target ? target->stackLimit : stackLimitOfThisThread());
             if (budget)
                 budget->checkTime();
             node->render(stream, c);

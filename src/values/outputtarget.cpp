@@ -2,6 +2,7 @@
 
 #include "outputstream.h"
 #include "renderbudget_p.h"
+#include "stackdepth_p.h"
 
 #include <QtCore/QTextStream>
 
@@ -28,6 +29,11 @@ QTextStream *&OutputTarget::heldBy(OutputStream &stream)
     return stream.m_stream;
 }
 
+const OutputTarget *OutputTarget::installedIn(const OutputStream &stream)
+{
+    return installedIn(stream.m_stream);
+}
+
 OutputTarget::Scope::Scope(OutputStream *stream)
     : m_stream(*stream)
     , m_held(heldBy(m_stream))
@@ -38,6 +44,7 @@ OutputTarget::Scope::Scope(OutputStream *stream)
     if (!textStream)
         return;
     m_target = workedOut(textStream, m_stream);
+    m_target.stackLimit = stackLimitOfThisThread();
     heldBy(m_stream) = reinterpret_cast<QTextStream *>(reinterpret_cast<quintptr>(&m_target) | installedMark);
 }
 

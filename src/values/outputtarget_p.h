@@ -19,9 +19,13 @@ class RenderBudget;
 /// once, when it begins, and installs it in the stream for its duration:
 /// the stream's one member then points to it, marked in its lowest bit (a
 /// text stream is never at an odd address), so that no write asks the text
-/// stream or the thread.
+/// stream or the thread. The nodes a render passes the stream to find the
+/// depth they may nest to there as well.
 struct OutputTarget {
     class Scope;
+
+    /// The target a render installed in @p stream, or null.
+    static const OutputTarget *installedIn(const OutputStream &stream);
 
     /// The target installed in a stream whose member holds @p held, or null.
     static const OutputTarget *installedIn(QTextStream *held)
@@ -43,6 +47,9 @@ struct OutputTarget {
     /// Whether the stream escapes by the base class's rule, which can be
     /// written in place, rather than by an override of escape().
     bool defaultEscaping = false;
+    /// The stack limit of the rendering thread (see ensureStackLeft()), in
+    /// an installed target only.
+    quintptr stackLimit = 0;
 
 private:
     static constexpr quintptr installedMark = 1;

@@ -1,6 +1,8 @@
 #ifndef VORLIN_STACKDEPTH_P_H
 #define VORLIN_STACKDEPTH_P_H
 
+#include <QtCore/QtGlobal>
+
 namespace Vorlin
 {
 
@@ -9,6 +11,23 @@ namespace Vorlin
 /// included template; each level calls this, so that deep templates end with
 /// an error on any thread, whatever its stack size, instead of overflowing.
 void ensureStackLeft();
+
+/// The lowest frame address at which the calling thread may go one level
+/// deeper, or 0 where its stack is not known. Work that checks often on one
+/// thread looks it up once and checks against it.
+quintptr stackLimitOfThisThread();
+
+/// Throws the error of ensureStackLeft().
+[[noreturn]] void throwStackExhausted();
+
+/// ensureStackLeft() against a limit looked up before, on this thread.
+inline void ensureStackLeft(quintptr limit)
+{
+    // The frame address is on the thread's own stack even where sanitizers
+    // move local variables elsewhere.
+    if (reinterpret_cast<quintptr>(__builtin_frame_address(0)) < limit)
+        throwStackExhausted();
+}
 
 } // namespace Vorlin
 
