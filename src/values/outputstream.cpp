@@ -140,10 +140,29 @@ Q_ALWAYS_INLINE QChar *grow(QString &out, qsizetype size)
     return out.data() + start;
 }
 
+// Copies @p size characters. Most writes are short: up to sixteen
+// characters go as two fixed-size copies that meet or overlap, without a
+// call.
+Q_ALWAYS_INLINE void copyCharacters(char16_t *to, const char16_t *from, qsizetype size)
+{
+    if (size >= 8 && size <= 16) {
+        std::memcpy(to, from, 8 * sizeof(char16_t));
+        std::memcpy(to + size - 8, from + size - 8, 8 * sizeof(char16_t));
+    } else if (size >= 4 && size < 8) {
+        std::memcpy(to, from, 4 * sizeof(char16_t));
+        std::memcpy(to + size - 4, from + size - 4, 4 * sizeof(char16_t));
+    } else if (size < 4) {
+        for (qsizetype i = 0; i < size; ++i)
+            to[i] = from[i];
+    } else {
+        std::memcpy(to, from, size * sizeof(char16_t));
+    }
+}
+
 Q_ALWAYS_INLINE void appendInPlace(QString &out, QStringView text)
 {
     if (!text.isEmpty())
-        std::copy(text.begin(), text.end(), grow(out, text.size()));
+        copyCharacters(reinterpret_cast<char16_t *>(grow(out, text.size())), text.utf16(), text.size());
 }
 
 // The length of @p text escaped, its first special character at @p special.

@@ -60,8 +60,8 @@ private Q_SLOTS:
     void escape_data();
     void escape();
     void escapeReleasesSpareCapacity();
-    void escapedWritesAtEveryPosition_data();
-    void escapedWritesAtEveryPosition();
+    void writesAtEveryPosition_data();
+    void writesAtEveryPosition();
     void paddedAndDeviceStreams_data();
     void paddedAndDeviceStreams();
     void writeSafeString_data();
@@ -114,16 +114,16 @@ void TestOutputStream::escapeReleasesSpareCapacity()
     QCOMPARE(escaped.capacity(), escaped.size());
 }
 
-void TestOutputStream::escapedWritesAtEveryPosition_data()
+void TestOutputStream::writesAtEveryPosition_data()
 {
     QTest::addColumn<int>("length");
 
     // Around the eight characters tested at a time, and the tail after them.
-    for (int length : {1, 2, 7, 8, 9, 12, 15, 16, 17, 24, 25})
+    for (int length : {1, 3, 4, 7, 8, 9, 12, 15, 16, 17, 24, 25})
         QTest::addRow("length %d", length) << length;
 }
 
-void TestOutputStream::escapedWritesAtEveryPosition()
+void TestOutputStream::writesAtEveryPosition()
 {
     QFETCH(int, length);
 
@@ -152,14 +152,15 @@ void TestOutputStream::escapedWritesAtEveryPosition()
     for (const QString &text : std::as_const(texts)) {
         const QString expected = expectedFor(text);
         QCOMPARE(OutputStream().escape(text), expected);
-        // Escaped into the room a string has, and into one that must grow.
+        // Escaped and as it is, into the room a string has and into one that
+        // must grow.
         for (const qsizetype room : {qsizetype(0), qsizetype(1000)}) {
             QString output;
             output.reserve(room);
             QTextStream textStream(&output);
             OutputStream stream(&textStream);
-            stream << QStringLiteral("[") << flagged(text, false, true) << QStringLiteral("]");
-            QCOMPARE(output, QLatin1Char('[') + expected + QLatin1Char(']'));
+            stream << QStringLiteral("[") << flagged(text, false, true) << text << QStringLiteral("]");
+            QCOMPARE(output, QLatin1Char('[') + expected + text + QLatin1Char(']'));
         }
     }
 }
