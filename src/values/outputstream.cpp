@@ -123,6 +123,14 @@ constexpr qsizetype longestEntity = [] {
     return longest;
 }();
 
+// Growing by resize keeps Qt's geometric growth of the capacity. Out of the
+// way of the writes that fit.
+Q_NEVER_INLINE QChar *growByResize(QString &out, qsizetype size)
+{
+    out.resize(size);
+    return out.data();
+}
+
 // Room for @p size more characters at the end of @p out, to be written.
 Q_ALWAYS_INLINE QChar *grow(QString &out, qsizetype size)
 {
@@ -135,9 +143,7 @@ Q_ALWAYS_INLINE QChar *grow(QString &out, qsizetype size)
         data.data()[data.size] = u'\0';
         return reinterpret_cast<QChar *>(data.data() + start);
     }
-    // Growing by resize keeps Qt's geometric growth of the capacity.
-    out.resize(start + size);
-    return out.data() + start;
+    return growByResize(out, start + size) + start;
 }
 
 // Copies @p size characters. Most writes are short: up to sixteen
@@ -235,6 +241,16 @@ char16_t *writeEscaped(char16_t *to, QStringView text)
     return to;
 }
 
+// The string grows once, by the escaped length, and a limited render is
+// charged that length before anything is written.
+Q_NEVER_INLINE void appendEscapedByLength(QString &out, QStringView text, RenderBudget *budget)
+{
+    const qsizetype size = escapedSize(text, firstSpecial(text));
+    if (budget)
+        budget->chargeOutput(text, size - text.size());
+    writeEscaped(reinterpret_cast<char16_t *>(grow(out, size)), text);
+}
+
 VORLIN_FLATTEN void appendEscaped(QString &out, QStringView text, RenderBudget *budget)
 {
     QString::DataPointer &data = out.data_ptr();
@@ -246,12 +262,7 @@ VORLIN_FLATTEN void appendEscaped(QString &out, QStringView text, RenderBudget *
         data.data()[data.size] = u'\0';
         return;
     }
-    // Otherwise the string grows once, by the escaped length, and a limited
-    // render is charged that length before anything is written.
-    const qsizetype size = escapedSize(text, firstSpecial(text));
-    if (budget)
-        budget->chargeOutput(text, size - text.size());
-    writeEscaped(reinterpret_cast<char16_t *>(grow(out, size)), text);
+    appendEscapedByLength(out, text, budget);
 }
 
 // One allocation of the escaped length, without spare room.
@@ -262,39 +273,46 @@ QString escapedCopy(QStringView text, qsizetype special)
     return output;
 }
 
+Q_NEVER_INLINE void charge(RenderBudget &budget, QStringView text)
+{
+    budget.chargeOutput(text);
+}
+
 VORLIN_FLATTEN void append(const OutputTarget &target, QStringView text)
 {
     // Written text counts against a limited render before it is written.
     if (target.budget)
-        target.budget->chargeOutput(text);
+        charge(*target.budget, text);
     if (target.string)
         appendInPlace(*target.string, text);
     else
         *target.textStream << text;
 }
 
-void write(const OutputTarget &target, const OutputStream &stream, QStringView text, bool escaped)
+// Escaped text that cannot be written in place: a derived stream escapes by
+// its own rule, and a text stream that pads gets the escaped text as one
+// piece, as it would from any other write.
+Q_NEVER_INLINE void appendEscapedCopy(const OutputTarget &target, const OutputStream &stream, QStringView text)
 {
-    if (!escaped) {
-        append(target, text);
-        return;
-    }
-    if (target.defaultEscaping && target.string) {
-        appendEscaped(*target.string, text, target.budget);
-        return;
-    }
-    // A derived stream escapes by its own rule.
     if (!target.defaultEscaping) {
         append(target, stream.escape(text.toString()));
         return;
     }
-    // A text stream that pads gets the escaped text as one piece, as it
-    // would from any other write.
     const qsizetype special = firstSpecial(text);
     if (special == text.size())
         append(target, text);
     else
         append(target, escapedCopy(text, special));
+}
+
+void write(const OutputTarget &target, const OutputStream &stream, QStringView text, bool escaped)
+{
+    if (!escaped)
+        append(target, text);
+    else if (target.defaultEscaping && target.string)
+        appendEscaped(*target.string, text, target.budget);
+    else
+        appendEscapedCopy(target, stream, text);
 }
 
 // The writes of a stream without an installed target, outside renders: one
