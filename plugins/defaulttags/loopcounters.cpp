@@ -1,6 +1,7 @@
 #include "loopcounters.h"
 
 #include <QtCore/QStringList>
+#include <QtCore/QThreadStorage>
 
 #include <algorithm>
 
@@ -99,8 +100,10 @@ ForLoopCountersPool::Lease::~Lease()
 
 ForLoopCountersPool &ForLoopCountersPool::ofThisThread()
 {
-    thread_local ForLoopCountersPool pool;
-    return pool;
+    // Qt's storage, not thread_local: a plugin's own thread storage is made
+    // when the plugin opens, which the sanitizers' leak checker misreads.
+    static QThreadStorage<ForLoopCountersPool> pools;
+    return pools.localData();
 }
 
 ForLoopCounters *ForLoopCountersPool::take(bool inPlace)

@@ -6,6 +6,8 @@
 #include <vorlin/exception.h>
 #include <vorlin/valuehelpers.h>
 
+#include <QtCore/QThreadStorage>
+
 namespace Vorlin
 {
 
@@ -31,8 +33,14 @@ struct Nesting {
     QStringList entered;
 };
 
-// Per thread, because nesting is a matter of one thread's stack.
-thread_local Nesting nesting;
+// Per thread, because nesting is a matter of one thread's stack. Qt's
+// storage, not thread_local: a plugin's own thread storage is made when the
+// plugin opens, which the sanitizers' leak checker misreads.
+Nesting &nestingOnThisThread()
+{
+    static QThreadStorage<Nesting> nesting;
+    return nesting.localData();
+}
 
 // The first loop in a chain ("a -> b -> a"), or the whole chain when
 // nothing repeats.
@@ -141,6 +149,7 @@ Template templateFromValue(const TemplateImpl *from, const QVariant &value, cons
 
 NestingGuard::NestingGuard(const TemplateImpl *from, const TemplateImpl *to)
 {
+    Nesting &nesting = nestingOnThisThread();
     if (nesting.entered.isEmpty())
         nesting.origin = templateName(from);
     if (nesting.entered.size() >= maxDepth) {
@@ -153,7 +162,7 @@ NestingGuard::NestingGuard(const TemplateImpl *from, const TemplateImpl *to)
 
 NestingGuard::~NestingGuard()
 {
-    nesting.entered.removeLast();
+    nestingOnThisThread().entered.removeLast();
 }
 
 } // namespace Vorlin
