@@ -7,7 +7,8 @@
 #include "safestring.h"
 #include "valuehelpers.h"
 
-#include <charconv>
+#include <iterator>
+#include <type_traits>
 
 namespace Vorlin
 {
@@ -81,13 +82,21 @@ void Node::introspect(Introspector &introspector) const
 
 void Node::streamValueInContext(OutputStream *stream, const QVariant &input, Context *c) const
 {
-    // Digits need no escaping, and no string of their own either.
+    // Digits need no escaping, and no string of their own either: they are
+    // written from the last one back, into the characters written out.
     const auto writeNumber = [stream](auto number) {
-        char digits[24];
-        const char *const end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
+        using Magnitude = std::make_unsigned_t<decltype(number)>;
         char16_t text[24];
-        std::copy(static_cast<const char *>(digits), end, text);
-        stream->write(QStringView(text, end - digits), false);
+        char16_t *const end = std::end(text);
+        char16_t *first = end;
+        Magnitude magnitude = number < 0 ? Magnitude(0) - Magnitude(number) : Magnitude(number);
+        do {
+            *--first = char16_t(u'0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude);
+        if (number < 0)
+            *--first = u'-';
+        stream->write(QStringView(first, end - first), false);
     };
 
     // Text and whole numbers, the usual values, are written as held.

@@ -9,6 +9,8 @@
 #include <QtCore/QTextStream>
 #include <QtTest/QtTest>
 
+#include <limits>
+
 using namespace Vorlin;
 
 namespace
@@ -155,6 +157,13 @@ void TestNode::streamValue_data()
     QTest::newRow("marked for escaping, no auto-escape")
         << QVariant::fromValue(markForEscaping(SafeString(markup))) << false << QStringLiteral("&lt;b&gt;");
     QTest::newRow("number") << QVariant(5) << true << QStringLiteral("5");
+    QTest::newRow("zero") << QVariant(0) << true << QStringLiteral("0");
+    QTest::newRow("negative number") << QVariant(-120) << true << QStringLiteral("-120");
+    QTest::newRow("lowest int") << QVariant(std::numeric_limits<int>::min()) << true << QStringLiteral("-2147483648");
+    QTest::newRow("lowest long long") << QVariant(std::numeric_limits<qlonglong>::min()) << true
+                                      << QStringLiteral("-9223372036854775808");
+    QTest::newRow("highest long long") << QVariant(std::numeric_limits<qlonglong>::max()) << true
+                                       << QStringLiteral("9223372036854775807");
     QTest::newRow("enum value") << QVariant::fromValue(alignment(3)) << true << QStringLiteral("3");
     QTest::newRow("enum without value") << QVariant::fromValue(alignment(-1)) << true << QString();
     QTest::newRow("list escaped") << QVariant(QVariantList{markup, 1}) << true
