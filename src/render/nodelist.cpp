@@ -79,7 +79,7 @@ bool NodeList::containsNonText() const
 void NodeList::render(OutputStream *stream, Context *c) const
 {
     const RenderBudget *budget = RenderBudget::current();
-    // A render has the limit of its thread at hand in the target of its
+    // A render has the stack of its thread at hand in the target of its
     // stream; streams a render did not set up have it looked up.
     const OutputTarget *target = OutputTarget::installedIn(*stream);
     // A node may add to the list while it renders, so the size is read again.
@@ -88,8 +88,10 @@ void NodeList::render(OutputStream *stream, Context *c) const
         try {
             // Every nesting of tags and templates passes through here; the
             // nodes of one list all render at the same depth.
-            if (i == 0)
-                ensureStackLeft(target ? target->stackLimit : stackLimitOfThisThread());
+            if (i == 0 && target)
+                target->stack.ensureLeft();
+            else if (i == 0)
+                ensureStackLeft();
             if (budget)
                 budget->checkTime();
             node->render(stream, c);

@@ -2,7 +2,6 @@
 
 #include "outputstream.h"
 #include "renderbudget_p.h"
-#include "stackdepth_p.h"
 
 #include <QtCore/QTextStream>
 
@@ -44,7 +43,7 @@ OutputTarget::Scope::Scope(OutputStream *stream)
     if (!textStream)
         return;
     m_target = workedOut(textStream, m_stream);
-    m_target.stackLimit = stackLimitOfThisThread();
+    m_target.stack = StackBounds::ofThisThread();
     heldBy(m_stream) = reinterpret_cast<QTextStream *>(reinterpret_cast<quintptr>(&m_target) | installedMark);
 }
 

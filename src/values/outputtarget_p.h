@@ -1,6 +1,8 @@
 #ifndef VORLIN_OUTPUTTARGET_P_H
 #define VORLIN_OUTPUTTARGET_P_H
 
+#include "stackdepth_p.h"
+
 #include <QtCore/QtGlobal>
 
 QT_BEGIN_NAMESPACE
@@ -47,9 +49,8 @@ struct OutputTarget {
     /// Whether the stream escapes by the base class's rule, which can be
     /// written in place, rather than by an override of escape().
     bool defaultEscaping = false;
-    /// The stack limit of the rendering thread (see ensureStackLeft()), in
-    /// an installed target only.
-    quintptr stackLimit = 0;
+    /// The stack of the rendering thread, in an installed target only.
+    StackBounds stack;
 
 private:
     static constexpr quintptr installedMark = 1;

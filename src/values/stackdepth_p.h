@@ -12,22 +12,32 @@ namespace Vorlin
 /// an error on any thread, whatever its stack size, instead of overflowing.
 void ensureStackLeft();
 
-/// The lowest frame address at which the calling thread may go one level
-/// deeper, or 0 where its stack is not known. Work that checks often on one
-/// thread looks it up once and checks against it.
-quintptr stackLimitOfThisThread();
-
 /// Throws the error of ensureStackLeft().
 [[noreturn]] void throwStackExhausted();
 
-/// ensureStackLeft() against a limit looked up before, on this thread.
-inline void ensureStackLeft(quintptr limit)
-{
-    // The frame address is on the thread's own stack even where sanitizers
-    // move local variables elsewhere.
-    if (reinterpret_cast<quintptr>(__builtin_frame_address(0)) < limit)
-        throwStackExhausted();
-}
+/// The stack of one thread, looked up once by work that checks it often.
+struct StackBounds {
+    /// The stack of the calling thread; all zero where it is not known.
+    static StackBounds ofThisThread();
+
+    /// ensureStackLeft() against these bounds while the caller runs on
+    /// their thread; a caller on another one checks its own.
+    void ensureLeft() const
+    {
+        // The frame address is on the thread's own stack even where
+        // sanitizers move local variables elsewhere.
+        const auto here = reinterpret_cast<quintptr>(__builtin_frame_address(0));
+        if (here < lowest || here >= highest)
+            ensureStackLeft();
+        else if (here < limit)
+            throwStackExhausted();
+    }
+
+    quintptr lowest = 0;
+    /// The lowest frame address from which one more level may begin.
+    quintptr limit = 0;
+    quintptr highest = 0;
+};
 
 } // namespace Vorlin
 
