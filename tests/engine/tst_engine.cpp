@@ -17,6 +17,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 #include <QtCore/QTextStream>
 #include <QtTest/QtTest>
 
@@ -141,6 +142,38 @@ private:
     const Template m_inner;
 };
 
+// Renders its nodes on a thread of its own while the render waits, as a tag
+// may that runs its body elsewhere.
+class OtherThreadNode : public Node
+{
+    Q_OBJECT
+public:
+    OtherThreadNode(const NodeList &nodes, QObject *parent)
+        : Node(parent)
+        , m_nodes(nodes)
+    {
+    }
+
+    void render(OutputStream *stream, Context *c) const override
+    {
+        QString error;
+        QScopedPointer<QThread> thread(QThread::create([&] {
+            try {
+                m_nodes.render(stream, c);
+            } catch (const Exception &e) {
+                error = e.message();
+            }
+        }));
+        thread->start();
+        thread->wait();
+        if (!error.isEmpty())
+            throw Exception(ErrRenderLimit, error);
+    }
+
+private:
+    const NodeList m_nodes;
+};
+
 // Escapes by bracketing, so a test can tell which rule was used.
 class BracketStream : public OutputStream
 {
@@ -193,6 +226,7 @@ private Q_SLOTS:
     void renderFailureKeepsEarlierOutput();
     void renderIntoCallersStream_data();
     void renderIntoCallersStream();
+    void nodesRenderedOnAnotherThread();
 };
 
 void TestEngine::freshEngineDefaults()
@@ -781,6 +815,22 @@ void TestEngine::renderIntoCallersStream()
     // The stream writes as before once the render is over.
     *stream << QStringLiteral("z");
     QCOMPARE(target.written(), expected);
+}
+
+void TestEngine::nodesRenderedOnAnotherThread()
+{
+    auto engine = bareEngine();
+    const Template t = engine->newTemplate(QString(), QStringLiteral("t"));
+    NodeList body;
+    body.append(new TextNode(QStringLiteral("elsewhere"), t.get()));
+    NodeList nodes;
+    nodes.append(new TextNode(QStringLiteral("here, "), t.get()));
+    nodes.append(new OtherThreadNode(body, t.get()));
+    t->setNodeList(nodes);
+
+    Context c;
+    QCOMPARE(t->render(&c), QStringLiteral("here, elsewhere"));
+    QCOMPARE(t->errorString(), QString());
 }
 
 QTEST_GUILESS_MAIN(TestEngine)
