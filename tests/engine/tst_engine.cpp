@@ -21,6 +21,7 @@
 #include <QtCore/QTextStream>
 #include <QtTest/QtTest>
 
+#include <functional>
 #include <memory>
 
 using namespace Vorlin;
@@ -121,58 +122,45 @@ public:
     }
 };
 
-// Renders another template into the stream it was given, in the middle of
-// the render of its own.
-class InnerRenderNode : public Node
+// Renders as the test tells it, with the stream and context of the render.
+class CallbackNode : public Node
 {
     Q_OBJECT
 public:
-    InnerRenderNode(const Template &inner, QObject *parent)
+    using Render = std::function<void(OutputStream *, Context *)>;
+
+    CallbackNode(const Render &render, QObject *parent)
         : Node(parent)
-        , m_inner(inner)
+        , m_render(render)
     {
     }
 
     void render(OutputStream *stream, Context *c) const override
     {
-        m_inner->render(stream, c);
+        m_render(stream, c);
     }
 
 private:
-    const Template m_inner;
+    const Render m_render;
 };
 
-// Renders its nodes on a thread of its own while the render waits, as a tag
-// may that runs its body elsewhere.
-class OtherThreadNode : public Node
+// Runs @p render on a thread of its own while the caller waits, as a tag
+// may that renders its body elsewhere; its error comes back to the caller.
+void renderOnAnotherThread(const std::function<void()> &render)
 {
-    Q_OBJECT
-public:
-    OtherThreadNode(const NodeList &nodes, QObject *parent)
-        : Node(parent)
-        , m_nodes(nodes)
-    {
-    }
-
-    void render(OutputStream *stream, Context *c) const override
-    {
-        QString error;
-        QScopedPointer<QThread> thread(QThread::create([&] {
-            try {
-                m_nodes.render(stream, c);
-            } catch (const Exception &e) {
-                error = e.message();
-            }
-        }));
-        thread->start();
-        thread->wait();
-        if (!error.isEmpty())
-            throw Exception(ErrRenderLimit, error);
-    }
-
-private:
-    const NodeList m_nodes;
-};
+    QString error;
+    QScopedPointer<QThread> thread(QThread::create([&] {
+        try {
+            render();
+        } catch (const Exception &e) {
+            error = e.message();
+        }
+    }));
+    thread->start();
+    thread->wait();
+    if (!error.isEmpty())
+        throw Exception(ErrRenderLimit, error);
+}
 
 // Escapes by bracketing, so a test can tell which rule was used.
 class BracketStream : public OutputStream
@@ -801,7 +789,8 @@ void TestEngine::renderIntoCallersStream()
     const Template inner = engine->newTemplate(QStringLiteral("b{{ v }}."), QStringLiteral("inner"));
     const Template outer = engine->newTemplate(QStringLiteral("a{{ v }}."), QStringLiteral("outer"));
     NodeList nodes = outer->nodeList();
-    nodes.append(new InnerRenderNode(inner, outer.get()));
+    // Another template rendered into the same stream, in the middle of this one.
+    nodes.append(new CallbackNode([inner](OutputStream *stream, Context *c) { inner->render(stream, c); }, outer.get()));
     nodes.append(new TextNode(QStringLiteral("c"), outer.get()));
     outer->setNodeList(nodes);
 
@@ -825,7 +814,10 @@ void TestEngine::nodesRenderedOnAnotherThread()
     body.append(new TextNode(QStringLiteral("elsewhere"), t.get()));
     NodeList nodes;
     nodes.append(new TextNode(QStringLiteral("here, "), t.get()));
-    nodes.append(new OtherThreadNode(body, t.get()));
+    const auto elsewhere = [body](OutputStream *stream, Context *c) {
+        renderOnAnotherThread([&] { body.render(stream, c); });
+    };
+    nodes.append(new CallbackNode(elsewhere, t.get()));
     t->setNodeList(nodes);
 
     Context c;
