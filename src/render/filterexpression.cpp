@@ -4,6 +4,7 @@
 #include "context.h"
 #include "context_p.h"
 #include "filterstreamscope_p.h"
+#include "heldtype_p.h"
 #include "localizer.h"
 #include "outputstream.h"
 #include "renderbudget_p.h"
@@ -129,7 +130,7 @@ struct Marks {
 
 Marks marksOf(const QVariant &value)
 {
-    if (value.metaType() != QMetaType::fromType<SafeString>())
+    if (heldType(value) != QMetaType::fromType<SafeString>())
         return {};
     const auto &text = *static_cast<const SafeString *>(value.constData());
     return {text.isSafe(), text.needsEscape()};
@@ -147,9 +148,9 @@ Marks marksAfter(const Filter &filter, Marks input)
 // The result as a SafeString carrying those marks.
 QVariant settleMarks(QVariant result, Marks input, const Filter &filter)
 {
-    if (result.metaType() == QMetaType::fromType<QString>())
+    if (heldType(result) == QMetaType::fromType<QString>())
         result = QVariant::fromValue(SafeString(*static_cast<const QString *>(result.constData()), SafeString::NotSafe));
-    else if (result.metaType() != QMetaType::fromType<SafeString>())
+    else if (heldType(result) != QMetaType::fromType<SafeString>())
         return result;
     const Marks marks = marksAfter(filter, input);
     if (!marks.safe && !marks.needsEscape)
@@ -193,7 +194,7 @@ QVariant FilterExpressionPrivate::evaluate(OutputStream *stream, Context *c, Tex
         const Marks inputMarks = marksOf(*input);
         QVariant result = filter->applyLocalized(*input, arg, c->autoEscape(), localizer);
         input = &value;
-        if (lastText && &entry == &m_filters.constLast() && result.metaType() == QMetaType::fromType<QString>()) {
+        if (lastText && &entry == &m_filters.constLast() && heldType(result) == QMetaType::fromType<QString>()) {
             // The marks settleMarks() would set on the SafeString it made.
             const Marks marks = marksAfter(*filter, inputMarks);
             *lastText = {true, marks.safe, marks.needsEscape};

@@ -4,6 +4,7 @@
 #include "context.h"
 #include "context_p.h"
 #include "exception.h"
+#include "heldtype_p.h"
 #include "localizer.h"
 #include "lookupcache_p.h"
 #include "metatype.h"
@@ -108,7 +109,7 @@ const QVariant *storedIn(const QVariant &container, const QString &key)
 // the same keys of the same containers over and over.
 const QVariant *storedValue(const QVariant &container, const QString &key, LookupCache *cache)
 {
-    switch (container.typeId()) {
+    switch (heldTypeId(container)) {
     case QMetaType::QVariantHash:
         return cache ? cache->storedValue(container, key, storedIn<QVariantHash>) : storedIn<QVariantHash>(container, key);
     case QMetaType::QVariantMap:
@@ -141,11 +142,11 @@ const QVariant *VariablePrivate::lookUp(Context *c, QVariant &scratch) const
         segment = 2;
     } else {
         current = ContextPrivate::get(c)->find(root);
-        if (!current || current->typeId() == QMetaType::QString) {
+        if (!current || heldTypeId(*current) == QMetaType::QString) {
             scratch = c->lookup(root);
             current = &scratch;
         }
-        if (!current->isValid()) {
+        if (!holdsValue(*current)) {
             scratch = missing(c, 0);
             return &scratch;
         }
@@ -164,7 +165,7 @@ const QVariant *VariablePrivate::lookUp(Context *c, QVariant &scratch) const
             scratch = std::move(found);
             current = &scratch;
         }
-        if (!current->isValid()) {
+        if (!holdsValue(*current)) {
             scratch = missing(c, segment);
             return &scratch;
         }

@@ -1,5 +1,6 @@
 #include "valuehelpers.h"
 
+#include "heldtype_p.h"
 #include "metaenumvariable.h"
 
 #include <QtCore/QAssociativeIterable>
@@ -21,7 +22,7 @@ namespace
 template<typename T>
 T valueAs(const QVariant &variant)
 {
-    if (variant.metaType() == QMetaType::fromType<T>())
+    if (heldType(variant) == QMetaType::fromType<T>())
         return *static_cast<const T *>(variant.constData());
     T result{};
     QMetaType::convert(variant.metaType(), variant.constData(), QMetaType::fromType<T>(), &result);
@@ -38,12 +39,12 @@ bool objectIsTrue(const QObject *object)
 
 bool holdsSafeString(const QVariant &variant)
 {
-    return variant.metaType() == QMetaType::fromType<SafeString>();
+    return heldType(variant) == QMetaType::fromType<SafeString>();
 }
 
 bool holdsEnum(const QVariant &variant)
 {
-    return variant.metaType() == QMetaType::fromType<MetaEnumVariable>();
+    return heldType(variant) == QMetaType::fromType<MetaEnumVariable>();
 }
 
 // Whether a value Qt can iterate holds anything; nothing for other values.
@@ -88,7 +89,7 @@ bool variantIsTrue(const QVariant &variant)
 {
     // The usual conditions (text, flags, numbers) are told by the type id
     // alone; none of these types is a SafeString or a pointer to a QObject.
-    const QMetaType type = variant.metaType();
+    const QMetaType type = heldType(variant);
     switch (type.id()) {
     case QMetaType::UnknownType:
         return false;

@@ -1,0 +1,29 @@
+#ifndef VORLIN_HELDTYPE_P_H
+#define VORLIN_HELDTYPE_P_H
+
+#include <QtCore/QVariant>
+
+namespace Vorlin
+{
+
+// The type of the value a variant holds, read in line: QVariant::metaType()
+// and isValid() are calls into QtCore, and rendering asks them of every value
+// it looks up, tests and writes.
+inline QMetaType heldType(const QVariant &value)
+{
+    return QMetaType(value.data_ptr().typeInterface());
+}
+
+inline int heldTypeId(const QVariant &value)
+{
+    return heldType(value).id();
+}
+
+inline bool holdsValue(const QVariant &value)
+{
+    return value.data_ptr().typeInterface() != nullptr;
+}
+
+} // namespace Vorlin
+
+#endif
