@@ -9,23 +9,6 @@ namespace
 // More names than this in one scope are found faster through a hash.
 constexpr std::size_t largestFlatScope = 8;
 
-// Names are short: compared in line, the sizes first.
-bool sameName(const QString &a, const QString &b)
-{
-    const qsizetype size = a.size();
-    if (size != b.size())
-        return false;
-    const QChar *x = a.constData();
-    const QChar *y = b.constData();
-    if (x == y)
-        return true;
-    for (qsizetype i = 0; i < size; ++i) {
-        if (x[i] != y[i])
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 void ContextScopes::Scope::clear()
@@ -35,18 +18,11 @@ void ContextScopes::Scope::clear()
     hashed = false;
 }
 
-const QVariant *ContextScopes::Scope::find(const QString &name) const
+const QVariant *ContextScopes::Scope::findHashed(const QString &name) const
 {
-    if (hashed) {
-        // Reading must not detach a hash shared with the application.
-        const auto it = hash.constFind(name);
-        return it == hash.cend() ? nullptr : &it.value();
-    }
-    for (const Binding &binding : bindings) {
-        if (sameName(binding.name, name))
-            return &binding.value;
-    }
-    return nullptr;
+    // Reading must not detach a hash shared with the application.
+    const auto it = hash.constFind(name);
+    return it == hash.cend() ? nullptr : &it.value();
 }
 
 QVariant *ContextScopes::Scope::findToChange(const QString &name)

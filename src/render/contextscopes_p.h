@@ -49,13 +49,43 @@ private:
         QVariant value;
     };
 
+    // Names are short: compared in line, the sizes first. The names of one
+    // template share their text, which settles most comparisons at once.
+    static bool sameName(const QString &a, const QString &b)
+    {
+        const qsizetype size = a.size();
+        if (size != b.size())
+            return false;
+        const QChar *x = a.constData();
+        const QChar *y = b.constData();
+        if (x == y)
+            return true;
+        for (qsizetype i = 0; i < size; ++i) {
+            if (x[i] != y[i])
+                return false;
+        }
+        return true;
+    }
+
     struct Scope {
         std::vector<Binding> bindings;
         QVariantHash hash;
         bool hashed = false;
 
         void clear();
-        const QVariant *find(const QString &name) const;
+        // In line: every lookup passes through the scopes of the loops and
+        // blocks around it.
+        const QVariant *find(const QString &name) const
+        {
+            if (hashed)
+                return findHashed(name);
+            for (const Binding &binding : bindings) {
+                if (sameName(binding.name, name))
+                    return &binding.value;
+            }
+            return nullptr;
+        }
+        const QVariant *findHashed(const QString &name) const;
         QVariant *findToChange(const QString &name);
         void insert(const QString &name, const QVariant &value);
     };
