@@ -102,7 +102,7 @@ const QVariant &filterArgument(const Variable &argument, Context *c, QVariant &s
     // Quoted text in the template is already safe text, handed on as compiled.
     const VariablePrivate *compiled = VariablePrivate::get(argument);
     if (!compiled->m_localize && compiled->m_lookups.isEmpty()
-        && compiled->m_literal.metaType() == QMetaType::fromType<SafeString>()
+        && holds<SafeString>(compiled->m_literal)
         && static_cast<const SafeString *>(compiled->m_literal.constData())->isSafe())
         return compiled->m_literal;
     QVariant &arg = scratch;
@@ -130,7 +130,7 @@ struct Marks {
 
 Marks marksOf(const QVariant &value)
 {
-    if (heldType(value) != QMetaType::fromType<SafeString>())
+    if (!holds<SafeString>(value))
         return {};
     const auto &text = *static_cast<const SafeString *>(value.constData());
     return {text.isSafe(), text.needsEscape()};
@@ -148,9 +148,9 @@ Marks marksAfter(const Filter &filter, Marks input)
 // The result as a SafeString carrying those marks.
 QVariant settleMarks(QVariant result, Marks input, const Filter &filter)
 {
-    if (heldType(result) == QMetaType::fromType<QString>())
+    if (holds<QString>(result))
         result = QVariant::fromValue(SafeString(*static_cast<const QString *>(result.constData()), SafeString::NotSafe));
-    else if (heldType(result) != QMetaType::fromType<SafeString>())
+    else if (!holds<SafeString>(result))
         return result;
     const Marks marks = marksAfter(filter, input);
     if (!marks.safe && !marks.needsEscape)
@@ -194,7 +194,7 @@ QVariant FilterExpressionPrivate::evaluate(OutputStream *stream, Context *c, Tex
         const Marks inputMarks = marksOf(*input);
         QVariant result = filter->applyLocalized(*input, arg, c->autoEscape(), localizer);
         input = &value;
-        if (lastText && &entry == &m_filters.constLast() && heldType(result) == QMetaType::fromType<QString>()) {
+        if (lastText && &entry == &m_filters.constLast() && holds<QString>(result)) {
             // The marks settleMarks() would set on the SafeString it made.
             const Marks marks = marksAfter(*filter, inputMarks);
             *lastText = {true, marks.safe, marks.needsEscape};

@@ -1,6 +1,7 @@
 #include "node.h"
 
 #include "context.h"
+#include "heldtype_p.h"
 #include "introspection.h"
 #include "metatype.h"
 #include "outputstream.h"
@@ -100,7 +101,7 @@ void Node::streamValueInContext(OutputStream *stream, const QVariant &input, Con
     };
 
     // Text and whole numbers, the usual values, are written as held.
-    switch (input.typeId()) {
+    switch (heldTypeId(input)) {
     case QMetaType::QString:
         stream->write(*static_cast<const QString *>(input.constData()), c->autoEscape());
         return;
@@ -113,13 +114,13 @@ void Node::streamValueInContext(OutputStream *stream, const QVariant &input, Con
     default:
         break;
     }
-    if (input.metaType() == QMetaType::fromType<SafeString>()) {
+    if (holds<SafeString>(input)) {
         const auto &held = *static_cast<const SafeString *>(input.constData());
         stream->write(held.string(), held.needsEscape() || (c->autoEscape() && !held.isSafe()));
         return;
     }
 
-    if (input.metaType() == QMetaType::fromType<MetaEnumVariable>()) {
+    if (holds<MetaEnumVariable>(input)) {
         // Enumeration values are numbers; a whole enumeration writes nothing.
         const int value = static_cast<const MetaEnumVariable *>(input.constData())->value;
         if (value >= 0)

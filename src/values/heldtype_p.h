@@ -24,6 +24,14 @@ inline bool holdsValue(const QVariant &value)
     return value.data_ptr().typeInterface() != nullptr;
 }
 
+// Compared by id: a type can have more than one interface in a process (one
+// per library that names it), and comparing QMetaTypes asks both for theirs.
+template<typename T>
+bool holds(const QVariant &value)
+{
+    return heldTypeId(value) == qMetaTypeId<T>();
+}
+
 } // namespace Vorlin
 
 #endif

@@ -22,7 +22,7 @@ namespace
 template<typename T>
 T valueAs(const QVariant &variant)
 {
-    if (heldType(variant) == QMetaType::fromType<T>())
+    if (holds<T>(variant))
         return *static_cast<const T *>(variant.constData());
     T result{};
     QMetaType::convert(variant.metaType(), variant.constData(), QMetaType::fromType<T>(), &result);
@@ -39,12 +39,12 @@ bool objectIsTrue(const QObject *object)
 
 bool holdsSafeString(const QVariant &variant)
 {
-    return heldType(variant) == QMetaType::fromType<SafeString>();
+    return holds<SafeString>(variant);
 }
 
 bool holdsEnum(const QVariant &variant)
 {
-    return heldType(variant) == QMetaType::fromType<MetaEnumVariable>();
+    return holds<MetaEnumVariable>(variant);
 }
 
 // Whether a value Qt can iterate holds anything; nothing for other values.
