@@ -5,6 +5,7 @@
 #include <vorlin/safestring.h>
 #include <vorlin/valuehelpers.h>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -185,20 +186,26 @@ QString convertedInSlices(const QString &text, Convert convert)
 // goes through the full Unicode rules. Null when the text is not ASCII.
 std::optional<QString> asciiCaseChanged(const QString &text, char16_t from, char16_t to)
 {
-    QString changed;
     const char16_t *const begin = QStringView(text).utf16();
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    const qsizetype size = text.size();
+    qsizetype first = 0;
+    for (; first < size && (begin[first] < from || begin[first] > to); ++first) {
+        if (begin[first] >= 0x80)
+            return std::nullopt;
+    }
+    // Unchanged text is shared; changed text is made once, at its length.
+    if (first == size)
+        return text;
+    QString changed(size, Qt::Uninitialized);
+    char16_t *const out = reinterpret_cast<char16_t *>(changed.data());
+    std::copy(begin, begin + first, out);
+    for (qsizetype i = first; i < size; ++i) {
         const char16_t unit = begin[i];
         if (unit >= 0x80)
             return std::nullopt;
-        if (unit < from || unit > to)
-            continue;
-        // Copied at the first letter that changes; unchanged text is shared.
-        if (changed.isNull())
-            changed = text;
-        changed.data()[i] = QChar(unit ^ 0x20);
+        out[i] = unit >= from && unit <= to ? char16_t(unit ^ 0x20) : unit;
     }
-    return changed.isNull() ? text : changed;
+    return changed;
 }
 
 } // namespace
