@@ -43,7 +43,8 @@ public:
 
 private:
     Q_DECLARE_PRIVATE(FilterExpression)
-    FilterExpressionPrivate *const d_ptr;
+    // Shared by copies: a compiled expression never changes.
+    FilterExpressionPrivate *d_ptr;
     friend class FilterExpressionPrivate;
 };
 

@@ -61,23 +61,19 @@ bool isPlainOperand(QStringView text)
 
 } // namespace
 
-FilterExpressionPrivate *FilterExpressionPrivate::compile(FilterExpression *fe, const QString &text, Parser *parser)
+FilterExpressionPrivate *FilterExpressionPrivate::compile(const QString &text, Parser *parser)
 {
-    auto d = std::make_unique<FilterExpressionPrivate>(fe);
     // A template writes the same few values again and again: a parser
-    // compiles each text once and hands out copies, which share their parts.
-    if (parser)
-        d->assign(*get(ParserPrivate::get(parser)->compiledExpression(text)));
-    else
-        d->compileText(text, nullptr);
+    // compiles each text once, and its expressions share that one, which
+    // rendering then finds at hand.
+    if (parser) {
+        FilterExpressionPrivate *shared = of(ParserPrivate::get(parser)->compiledExpression(text));
+        shared->ref.ref();
+        return shared;
+    }
+    auto d = std::make_unique<FilterExpressionPrivate>();
+    d->compileText(text, nullptr);
     return d.release();
-}
-
-void FilterExpressionPrivate::assign(const FilterExpressionPrivate &other)
-{
-    m_variable = other.m_variable;
-    m_filters = other.m_filters;
-    m_filterNames = other.m_filterNames;
 }
 
 void FilterExpressionPrivate::compileText(const QString &text, Parser *parser)
@@ -146,7 +142,7 @@ void FilterExpressionPrivate::checkArguments() const
 }
 
 FilterExpression::FilterExpression(const QString &varString, Parser *parser)
-    : d_ptr(FilterExpressionPrivate::compile(this, varString, parser))
+    : d_ptr(FilterExpressionPrivate::compile(varString, parser))
 {
 }
 

@@ -228,7 +228,7 @@ Node *ParserPrivate::nodeForVariableToken(const Token &token, QObject *parent)
     }
 }
 
-const FilterExpression &ParserPrivate::compiledExpression(const QString &text)
+FilterExpression &ParserPrivate::compiledExpression(const QString &text)
 {
     Q_Q(Parser);
     const auto [entry, added] = m_compiledExpressions.try_emplace(text);

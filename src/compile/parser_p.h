@@ -51,7 +51,7 @@ public:
     Node *nodeForBlockToken(const Token &token, const QString &tagName, const QStringList &stopAt);
     Node *nodeForVariableToken(const Token &token, QObject *parent);
     /// The expression of @p text, compiled the first time it is asked for.
-    const FilterExpression &compiledExpression(const QString &text);
+    FilterExpression &compiledExpression(const QString &text);
 
     /// The message followed by the line and the template's name.
     QString locate(const QString &message, int line) const;

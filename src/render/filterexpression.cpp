@@ -30,30 +30,29 @@ bool missingValueHandled(const FilterExpressionPrivate &d)
 } // namespace
 
 FilterExpression::FilterExpression()
-    : d_ptr(new FilterExpressionPrivate(this))
+    : d_ptr(new FilterExpressionPrivate)
 {
 }
 
 FilterExpression::FilterExpression(const FilterExpression &other)
-    : d_ptr(new FilterExpressionPrivate(this))
+    : d_ptr(other.d_ptr)
 {
-    *this = other;
+    d_ptr->ref.ref();
 }
 
 FilterExpression &FilterExpression::operator=(const FilterExpression &other)
 {
-    if (&other == this)
-        return *this;
-    Q_D(FilterExpression);
-    d->m_variable = other.d_ptr->m_variable;
-    d->m_filters = other.d_ptr->m_filters;
-    d->m_filterNames = other.d_ptr->m_filterNames;
+    other.d_ptr->ref.ref();
+    if (!d_ptr->ref.deref())
+        delete d_ptr;
+    d_ptr = other.d_ptr;
     return *this;
 }
 
 FilterExpression::~FilterExpression()
 {
-    delete d_ptr;
+    if (!d_ptr->ref.deref())
+        delete d_ptr;
 }
 
 bool FilterExpression::isValid() const

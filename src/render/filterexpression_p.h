@@ -4,6 +4,7 @@
 #include "filter.h"
 #include "filterexpression.h"
 
+#include <QtCore/QAtomicInt>
 #include <QtCore/QSharedPointer>
 
 #include <utility>
@@ -16,16 +17,11 @@ using FilterWithArgument = std::pair<QSharedPointer<Filter>, Variable>;
 class FilterExpressionPrivate
 {
 public:
-    explicit FilterExpressionPrivate(FilterExpression *fe)
-        : q_ptr(fe)
-    {
-    }
-
-    static FilterExpressionPrivate *compile(FilterExpression *fe, const QString &text, Parser *parser);
+    /// The compiled form of @p text, shared with every expression of that
+    /// text the parser compiled before.
+    static FilterExpressionPrivate *compile(const QString &text, Parser *parser);
     /// Fills a fresh private from @p text; throws on a syntax error.
     void compileText(const QString &text, Parser *parser);
-    /// Takes over what @p other holds, sharing it.
-    void assign(const FilterExpressionPrivate &other);
 
     static const FilterExpressionPrivate *get(const FilterExpression &fe) { return fe.d_ptr; }
     static FilterExpressionPrivate *of(FilterExpression &fe) { return fe.d_ptr; }
@@ -52,8 +48,9 @@ public:
     QList<FilterWithArgument> m_filters;
     QStringList m_filterNames;
 
-    Q_DECLARE_PUBLIC(FilterExpression)
-    FilterExpression *const q_ptr;
+    /// Expressions holding this one: it is shared by copies, and compiled
+    /// once for all the expressions of one text in a template.
+    QAtomicInt ref = 1;
 };
 
 } // namespace Vorlin
