@@ -1,6 +1,7 @@
 #include "node.h"
 
 #include "context.h"
+#include "context_p.h"
 #include "heldtype_p.h"
 #include "introspection.h"
 #include "metatype.h"
@@ -103,7 +104,7 @@ void Node::streamValueInContext(OutputStream *stream, const QVariant &input, Con
     // Text and whole numbers, the usual values, are written as held.
     switch (heldTypeId(input)) {
     case QMetaType::QString:
-        stream->write(*static_cast<const QString *>(input.constData()), c->autoEscape());
+        stream->write(*static_cast<const QString *>(input.constData()), ContextPrivate::get(c)->m_autoescape);
         return;
     case QMetaType::Int:
         writeNumber(*static_cast<const int *>(input.constData()));

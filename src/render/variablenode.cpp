@@ -1,5 +1,6 @@
 #include "context.h"
 #include "filterexpression_p.h"
+#include "heldtype_p.h"
 #include "introspection.h"
 #include "outputstream.h"
 #include "safestring.h"
@@ -19,7 +20,7 @@ void VariableNode::render(OutputStream *stream, Context *c) const
     QVariant scratch;
     FilterExpressionPrivate::TextMarks marks;
     const QVariant *value = FilterExpressionPrivate::get(m_filterExpression)->valueOf(c, scratch, &marks);
-    if (!value->isValid())
+    if (!holdsValue(*value))
         return;
     if (!marks.present) {
         streamValueInContext(stream, *value, c);
