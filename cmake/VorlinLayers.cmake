@@ -9,6 +9,12 @@
 
 set(VORLIN_LAYER_STAGE "${PROJECT_BINARY_DIR}/layers")
 
+# Thread-local state (render limits, the render's lookup cache) is read on
+# every write; TLS descriptors make that a load instead of a call. Not every
+# compiler takes the flag.
+include(CheckCXXCompilerFlag)
+check_cxx_compiler_flag(-mtls-dialect=gnu2 VORLIN_HAS_TLS_DESCRIPTORS)
+
 # vorlin_read_architecture(doc): sets VORLIN_LAYERS (bottom to top) and
 # VORLIN_UPWARD_INCLUDES ("src/FOLDER/FILE.cpp|HEADER.h" entries).
 macro(vorlin_read_architecture doc)
@@ -87,9 +93,7 @@ function(vorlin_add_layer)
     # Calls inside the library go straight to its own functions, not through
     # the symbol table, so small ones can be inlined where they are used.
     target_compile_options(${target} PRIVATE -fno-semantic-interposition)
-    # Thread-local state (render limits, the render's lookup cache) is read
-    # on every write; descriptors make that a load instead of a call.
-    if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
+    if(VORLIN_HAS_TLS_DESCRIPTORS)
         target_compile_options(${target} PRIVATE -mtls-dialect=gnu2)
     endif()
     # Rendering is many small calls across files.
