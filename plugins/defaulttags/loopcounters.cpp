@@ -1,7 +1,6 @@
 #include "loopcounters.h"
 
 #include <QtCore/QStringList>
-#include <QtCore/QThreadStorage>
 
 #include <algorithm>
 
@@ -100,10 +99,8 @@ ForLoopCountersPool::Lease::~Lease()
 
 ForLoopCountersPool &ForLoopCountersPool::ofThisThread()
 {
-    // Qt's storage, not thread_local: a plugin's own thread storage is made
-    // when the plugin opens, which the sanitizers' leak checker misreads.
-    static QThreadStorage<ForLoopCountersPool> pools;
-    return pools.localData();
+    thread_local ForLoopCountersPool pool;
+    return pool;
 }
 
 ForLoopCounters *ForLoopCountersPool::take(bool inPlace)

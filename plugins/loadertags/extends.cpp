@@ -13,8 +13,6 @@
 #include <vorlin/parser.h>
 #include <vorlin/valuehelpers.h>
 
-#include <QtCore/QThreadStorage>
-
 #include <memory>
 #include <optional>
 
@@ -31,14 +29,8 @@ struct Compiling {
 
 // The templates of this thread whose parents are being loaded, outermost
 // first. A quoted parent is compiled while its child compiles, so a loop of
-// extends would otherwise recurse without end. Qt's storage, not
-// thread_local: a plugin's own thread storage is made when the plugin opens,
-// which the sanitizers' leak checker misreads.
-QList<Compiling> &compilingOnThisThread()
-{
-    static QThreadStorage<QList<Compiling>> compiling;
-    return compiling.localData();
-}
+// extends would otherwise recurse without end.
+thread_local QList<Compiling> compiling;
 
 // Held while a child template loads its parent at compile time.
 class CompileGuard
@@ -48,7 +40,6 @@ public:
     {
         const Compiling entry{child ? child->engine() : nullptr, templateName(child)};
         QStringList chain;
-        QList<Compiling> &compiling = compilingOnThisThread();
         for (const Compiling &outer : std::as_const(compiling)) {
             if (!chain.isEmpty() || (outer.engine == entry.engine && outer.name == parentName))
                 chain.append(outer.name);
@@ -63,7 +54,7 @@ public:
         }
         compiling.append(entry);
     }
-    ~CompileGuard() { compilingOnThisThread().removeLast(); }
+    ~CompileGuard() { compiling.removeLast(); }
     CompileGuard(const CompileGuard &) = delete;
     CompileGuard &operator=(const CompileGuard &) = delete;
 };

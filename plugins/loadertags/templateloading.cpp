@@ -6,8 +6,6 @@
 #include <vorlin/exception.h>
 #include <vorlin/valuehelpers.h>
 
-#include <QtCore/QThreadStorage>
-
 namespace Vorlin
 {
 
@@ -33,14 +31,8 @@ struct Nesting {
     QStringList entered;
 };
 
-// Per thread, because nesting is a matter of one thread's stack. Qt's
-// storage, not thread_local: a plugin's own thread storage is made when the
-// plugin opens, which the sanitizers' leak checker misreads.
-Nesting &nestingOnThisThread()
-{
-    static QThreadStorage<Nesting> nesting;
-    return nesting.localData();
-}
+// Per thread, because nesting is a matter of one thread's stack.
+thread_local Nesting nesting;
 
 // The first loop in a chain ("a -> b -> a"), or the whole chain when
 // nothing repeats.
@@ -149,7 +141,6 @@ Template templateFromValue(const TemplateImpl *from, const QVariant &value, cons
 
 NestingGuard::NestingGuard(const TemplateImpl *from, const TemplateImpl *to)
 {
-    Nesting &nesting = nestingOnThisThread();
     if (nesting.entered.isEmpty())
         nesting.origin = templateName(from);
     if (nesting.entered.size() >= maxDepth) {
@@ -162,7 +153,7 @@ NestingGuard::NestingGuard(const TemplateImpl *from, const TemplateImpl *to)
 
 NestingGuard::~NestingGuard()
 {
-    nestingOnThisThread().entered.removeLast();
+    nesting.entered.removeLast();
 }
 
 } // namespace Vorlin
