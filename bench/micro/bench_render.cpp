@@ -68,6 +68,15 @@ Fields fromObject(const Person *p)
             p->badge().level};
 }
 
+// Generic Qt code reads properties by name, through the meta-object system.
+Fields fromProperties(const Person *p)
+{
+    const auto *address = p->property("address").value<Address *>();
+    const Badge badge = p->property("badge").value<Badge>();
+    return {p->property("name").toString(), p->property("role").toInt(), address->property("city").toString(),
+            address->property("street").toString(), badge.label, badge.level};
+}
+
 Fields fromHash(const QVariant &person)
 {
     const QVariantHash h = person.toHash();
@@ -175,12 +184,14 @@ void BenchRender::peopleContext_data()
     QTest::addColumn<QString>("source");
     QTest::newRow("engine, QObject context") << QStringLiteral("objects");
     QTest::newRow("hand-written, QObject getters") << QStringLiteral("getters");
+    QTest::newRow("hand-written, QObject::property()") << QStringLiteral("properties");
     QTest::newRow("engine, hash context") << QStringLiteral("hashes");
     QTest::newRow("hand-written, hash values") << QStringLiteral("hash values");
 }
 
-// The same output four ways; compare each engine row with the hand-written
-// row below it.
+// The same output five ways; compare each engine row with the hand-written
+// rows below it: QObjects read through their getters and through Qt's
+// property system, as generic code reads them.
 void BenchRender::peopleContext()
 {
     QFETCH(QString, source);
@@ -191,6 +202,11 @@ void BenchRender::peopleContext()
     if (source == QLatin1String("getters")) {
         QBENCHMARK {
             handWritten(m_people, fromObject);
+        }
+    } else if (source == QLatin1String("properties")) {
+        QCOMPARE(handWritten(m_people, fromProperties), expected);
+        QBENCHMARK {
+            handWritten(m_people, fromProperties);
         }
     } else if (source == QLatin1String("hash values")) {
         QCOMPARE(handWritten(m_peopleHashes, fromHash), expected);
