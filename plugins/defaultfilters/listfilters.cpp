@@ -5,6 +5,7 @@
 #include <vorlin/valuehelpers.h>
 
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QVarLengthArray>
 
 #include <algorithm>
 
@@ -118,7 +119,6 @@ static QVariant join(const Filter &filter, const QVariant &input, const QVariant
     const std::optional<QVariantList> elements = elementsOf(input);
     if (!elements)
         return input;
-    const SafeString separator = safeStringOf(argument);
     const auto piece = [&](const SafeString &text) -> QString {
         return autoEscape ? QString(filter.conditionalEscape(text)) : QString(text.string());
     };
@@ -126,16 +126,27 @@ static QVariant join(const Filter &filter, const QVariant &input, const QVariant
     const auto plainPiece = [&](const QString &text) -> QString {
         return autoEscape ? QString(filter.escape(text)) : text;
     };
-    const QString glue = piece(separator);
-    QStringList pieces;
-    pieces.reserve(elements->size());
+    // The pieces are mostly the elements themselves, shared; the result is
+    // made once, at its length.
+    QVarLengthArray<QString, 8> pieces;
+    qsizetype length = 0;
     for (const QVariant &element : *elements) {
         if (element.metaType() == QMetaType::fromType<QString>())
             pieces.append(plainPiece(*static_cast<const QString *>(element.constData())));
         else
             pieces.append(piece(safeStringOf(element)));
+        length += pieces.back().size();
     }
-    const QString joined = pieces.join(glue);
+    const QString glue = pieces.isEmpty() ? QString() : piece(safeStringOf(argument));
+    QString joined;
+    if (pieces.size() == 1) {
+        joined = pieces.front();
+    } else if (!pieces.isEmpty()) {
+        joined.reserve(length + glue.size() * (pieces.size() - 1));
+        joined += pieces.front();
+        for (qsizetype i = 1; i < pieces.size(); ++i)
+            joined.append(glue).append(pieces.at(i));
+    }
     // The pieces were escaped above when that was due.
     return QVariant::fromValue(markSafe(SafeString(joined)));
 }

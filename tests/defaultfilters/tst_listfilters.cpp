@@ -131,6 +131,8 @@ void TestListFilters::join_data()
                  list({QStringLiteral("<i>"), QStringLiteral("</i>")}), "<i></i>");
     addFilterRow("numbers", "{{ x|join:'-' }}", list({1, 2.5, 3}), "1-2.5-3");
     addFilterRow("empty list", "[{{ x|join:'-' }}]", list({}), "[]");
+    addFilterRow("one element, escaped", "{{ x|join:'-' }}", list({QStringLiteral("a & b")}), "a &amp; b",
+                 "a & b");
     addFilterRow("string joins characters", "{{ 'abc'|join:'.' }}", {}, "a.b.c");
     addFilterRow("not a sequence", "{{ 5|join:'-' }}", {}, "5");
     // The result is built markup and must not be escaped a second time.
