@@ -108,6 +108,9 @@ void VariablePrivate::parse(const QString &var, QSet<QString> *sharedNames)
                             .arg(quotedExcerpt(inner)));
 
     m_lookups = pathSegments(inner, sharedNames);
+    m_lookupHashes.reserve(m_lookups.size());
+    for (const QString &name : std::as_const(m_lookups))
+        m_lookupHashes.append(KeyHash::of(name));
 }
 
 Variable::Variable(const QString &var)

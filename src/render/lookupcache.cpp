@@ -54,7 +54,8 @@ void LookupCache::place(const Found &found)
     m_slots[i] = Slot{found.metaObject, text, &found};
 }
 
-const QVariant *LookupCache::keepStored(Stored &slot, const QVariant &container, const QString &key, FindStored find)
+const QVariant *LookupCache::keepStored(Stored &slot, const QVariant &container, const QString &key, KeyHash keyHash,
+                                        FindStored find)
 {
     slot.keptContainer = container;
     slot.keptKey = key;
@@ -63,7 +64,7 @@ const QVariant *LookupCache::keepStored(Stored &slot, const QVariant &container,
     slot.seenContainer = nullptr;
     slot.seenKey = nullptr;
     slot.seenAgain = 0;
-    slot.value = find(slot.keptContainer, key);
+    slot.value = find(slot.keptContainer, key, keyHash);
     return slot.value;
 }
 

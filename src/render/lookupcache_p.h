@@ -1,6 +1,8 @@
 #ifndef VORLIN_LOOKUPCACHE_P_H
 #define VORLIN_LOOKUPCACHE_P_H
 
+#include "hashedkey_p.h"
+
 #include <QtCore/QHash>
 #include <QtCore/QMetaProperty>
 #include <QtCore/QString>
@@ -96,7 +98,7 @@ public:
     /// The route of @p type, asked of @p route the first time only.
     LookupRoute route(QMetaType type, Route route);
 
-    using FindStored = const QVariant *(*)(const QVariant &container, const QString &key);
+    using FindStored = const QVariant *(*)(const QVariant &container, const QString &key, KeyHash keyHash);
 
     /// What @p find gives for @p key in @p container, a QVariantHash or a
     /// QVariantMap: the value stored under the key, or null. A key read
@@ -105,7 +107,7 @@ public:
     /// copies it first) nor be freed and its address taken by another
     /// container. A key read once or twice, as in a loop over many records,
     /// costs no copies.
-    const QVariant *storedValue(const QVariant &container, const QString &key, FindStored find);
+    const QVariant *storedValue(const QVariant &container, const QString &key, KeyHash keyHash, FindStored find);
 
 private:
     LookupCache() = default;
@@ -172,7 +174,8 @@ private:
         const quint64 mixed = (quint64(quintptr(container)) ^ (quint64(quintptr(key)) << 1)) * 0x9E3779B97F4A7C15ull;
         return size_t(mixed >> 56) & (storedSlotCount - 1);
     }
-    const QVariant *keepStored(Stored &slot, const QVariant &container, const QString &key, FindStored find);
+    const QVariant *keepStored(Stored &slot, const QVariant &container, const QString &key, KeyHash keyHash,
+                               FindStored find);
 
     QHash<int, LookupRoute> m_routes;
     /// One kept value per slot; made on first use.
@@ -213,12 +216,13 @@ inline const FoundProperty *LookupCache::property(const QMetaObject *metaObject,
     return insert(metaObject, name, search);
 }
 
-inline const QVariant *LookupCache::storedValue(const QVariant &container, const QString &key, FindStored find)
+inline const QVariant *LookupCache::storedValue(const QVariant &container, const QString &key, KeyHash keyHash,
+                                                FindStored find)
 {
     const void *data = dataOf(container);
     const void *text = textOf(key);
     if (!data || !text)
-        return find(container, key);
+        return find(container, key, keyHash);
     if (!m_stored)
         m_stored = std::make_unique<Stored[]>(storedSlotCount);
     Stored &slot = m_stored[storedSlotFor(data, text)];
@@ -226,13 +230,13 @@ inline const QVariant *LookupCache::storedValue(const QVariant &container, const
         return slot.value;
     if (slot.seenContainer == data && slot.seenKey == text) {
         if (++slot.seenAgain == readsBeforeKeeping)
-            return keepStored(slot, container, key, find);
+            return keepStored(slot, container, key, keyHash, find);
     } else {
         slot.seenContainer = data;
         slot.seenKey = text;
         slot.seenAgain = 0;
     }
-    return find(container, key);
+    return find(container, key, keyHash);
 }
 
 } // namespace Vorlin

@@ -66,6 +66,7 @@ Variable &Variable::operator=(const Variable &other)
     d->m_varString = other.d_ptr->m_varString;
     d->m_literal = other.d_ptr->m_literal;
     d->m_lookups = other.d_ptr->m_lookups;
+    d->m_lookupHashes = other.d_ptr->m_lookupHashes;
     d->m_localize = other.d_ptr->m_localize;
     return *this;
 }
@@ -97,23 +98,27 @@ namespace
 
 // The value stored under a key of a hash or map, which is what property
 // lookup returns for it; null for other values and absent keys.
-template<typename Map>
-const QVariant *storedIn(const QVariant &container, const QString &key)
+const QVariant *storedInHash(const QVariant &container, const QString &key, KeyHash keyHash)
 {
-    const Map &map = *static_cast<const Map *>(container.constData());
+    return valueInHash(*static_cast<const QVariantHash *>(container.constData()), key, keyHash);
+}
+
+const QVariant *storedInMap(const QVariant &container, const QString &key, KeyHash)
+{
+    const auto &map = *static_cast<const QVariantMap *>(container.constData());
     const auto it = map.constFind(key);
     return it == map.cend() ? nullptr : &it.value();
 }
 
 // The same through the render's cache when there is one: a template reads
 // the same keys of the same containers over and over.
-const QVariant *storedValue(const QVariant &container, const QString &key, LookupCache *cache)
+const QVariant *storedValue(const QVariant &container, const QString &key, KeyHash keyHash, LookupCache *cache)
 {
     switch (heldTypeId(container)) {
     case QMetaType::QVariantHash:
-        return cache ? cache->storedValue(container, key, storedIn<QVariantHash>) : storedIn<QVariantHash>(container, key);
+        return cache ? cache->storedValue(container, key, keyHash, storedInHash) : storedInHash(container, key, keyHash);
     case QMetaType::QVariantMap:
-        return cache ? cache->storedValue(container, key, storedIn<QVariantMap>) : storedIn<QVariantMap>(container, key);
+        return cache ? cache->storedValue(container, key, keyHash, storedInMap) : storedInMap(container, key, keyHash);
     default:
         return nullptr;
     }
@@ -157,7 +162,7 @@ const QVariant *VariablePrivate::lookUp(Context *c, QVariant &scratch) const
     LookupCache *const cache = segment < m_lookups.size() && !rewrittenInPlace ? LookupCache::current() : nullptr;
     for (; segment < m_lookups.size(); ++segment) {
         const QString &key = m_lookups.at(segment);
-        if (const QVariant *stored = storedValue(*current, key, cache)) {
+        if (const QVariant *stored = storedValue(*current, key, m_lookupHashes.at(segment), cache)) {
             current = stored;
         } else {
             // Moved in once found: the value looked into may lie in the scratch.

@@ -1,6 +1,7 @@
 #ifndef VORLIN_VARIABLE_P_H
 #define VORLIN_VARIABLE_P_H
 
+#include "hashedkey_p.h"
 #include "variable.h"
 
 #include <QtCore/QSet>
@@ -44,6 +45,8 @@ public:
     QString m_varString;
     QVariant m_literal;
     QStringList m_lookups;
+    /// The hash of each name of m_lookups, made with them.
+    QList<KeyHash> m_lookupHashes;
     bool m_localize = false;
 };
 
