@@ -95,19 +95,24 @@ int run(const Arguments &args)
         Context context(workload.context);
         return t->render(&context);
     };
-    const QString first = render();
-    if (t->error())
-        throw std::runtime_error("cannot render " + entry.toStdString() + ": " + t->errorString().toStdString());
-    const QByteArray output = first.toUtf8();
-    if (!args.dump.isEmpty()) {
-        QFile dump(args.dump);
-        if (!dump.open(QIODevice::WriteOnly) || dump.write(output) != output.size())
-            throw std::runtime_error("cannot write " + args.dump.toStdString());
-    }
+    // The first output is let go before the timed renders, which then hold
+    // no more memory than an application's would.
+    const qsizetype outputSize = [&] {
+        const QString first = render();
+        if (t->error())
+            throw std::runtime_error("cannot render " + entry.toStdString() + ": " + t->errorString().toStdString());
+        const QByteArray output = first.toUtf8();
+        if (!args.dump.isEmpty()) {
+            QFile dump(args.dump);
+            if (!dump.open(QIODevice::WriteOnly) || dump.write(output) != output.size())
+                throw std::runtime_error("cannot write " + args.dump.toStdString());
+        }
+        return output.size();
+    }();
 
     const double renderUs = VorlinBench::medianRenderUs([&render] { return render().size(); }, args.seconds);
     std::printf("vorlin %s %.3f %.3f %lld\n", qPrintable(workload.name), compileMs, renderUs,
-                static_cast<long long>(output.size()));
+                static_cast<long long>(outputSize));
     std::fflush(stdout);
     return 0;
 }
