@@ -81,9 +81,8 @@ IncludeNode::IncludeNode(const FilterExpression &templateName, const QString &ar
 {
 }
 
-Template IncludeNode::includedTemplate(Context *c) const
+Template IncludeNode::includedTemplate(const TemplateImpl *self, Context *c) const
 {
-    const TemplateImpl *self = containerTemplate();
     // Only a load needs it, and most includes are found among the loaded.
     const auto load = [&](const QVariant &value) {
         const QString site = QStringLiteral("included from %1").arg(templateName(self));
@@ -93,27 +92,33 @@ Template IncludeNode::includedTemplate(Context *c) const
     if (!isSafeString(value))
         return load(value);
 
-    // Templates this node loaded during the current rendering, by name.
+    // Templates this node loaded during the current rendering, by name,
+    // read where they are kept.
     using Loaded = QHash<QString, Template>;
     const QString name = getSafeString(value);
-    Loaded loaded = c->renderContext()->data(this).value<Loaded>();
-    Template t = loaded.value(name);
-    if (!t) {
-        t = load(value);
-        loaded.insert(name, t);
-        c->renderContext()->data(this) = QVariant::fromValue(loaded);
+    QVariant &kept = c->renderContext()->data(this);
+    if (kept.metaType() == QMetaType::fromType<Loaded>()) {
+        const auto &loaded = *static_cast<const Loaded *>(kept.constData());
+        if (const auto found = loaded.constFind(name); found != loaded.cend())
+            return *found;
     }
+    const Template t = load(value);
+    Loaded loaded = kept.value<Loaded>();
+    loaded.insert(name, t);
+    kept = QVariant::fromValue(loaded);
     return t;
 }
 
 void IncludeNode::render(OutputStream *stream, Context *c) const
 {
-    const Template t = includedTemplate(c);
+    // Found once: the search climbs the tree of nodes.
+    const TemplateImpl *self = containerTemplate();
+    const Template t = includedTemplate(self, c);
     QVariantHash values;
     for (const auto &binding : m_bindings)
         values.insert(binding.first, binding.second.resolve(c));
 
-    const NestingGuard nesting(containerTemplate(), t.data());
+    const NestingGuard nesting(self, t.data());
     if (m_only) {
         renderIsolated(t.data(), values, stream, c);
         return;

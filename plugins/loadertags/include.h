@@ -37,7 +37,7 @@ public:
     void introspect(Introspector &introspector) const override;
 
 private:
-    Template includedTemplate(Context *c) const;
+    Template includedTemplate(const TemplateImpl *self, Context *c) const;
     void renderIsolated(const TemplateImpl *t, const QVariantHash &values, OutputStream *stream,
                         Context *c) const;
 
