@@ -177,12 +177,13 @@ QVariant FilterExpressionPrivate::evaluate(OutputStream *stream, Context *c, Tex
     // The first filter reads the value where it is stored; each later one
     // the value the one before it made.
     QVariant value;
+    ScratchValue looked;
     const QVariant *input = &value;
     const VariablePrivate *variable = VariablePrivate::get(m_variable);
     if (variable->m_localize)
         value = m_variable.resolve(c);
     else
-        input = variable->lookUp(c, value);
+        input = variable->lookUp(c, looked);
     lenient.reset();
     const AbstractLocalizer &localizer = *ContextPrivate::get(c)->m_localizer;
     const FilterStreamScope streamScope(stream);
@@ -215,7 +216,7 @@ QVariant FilterExpression::resolve(OutputStream *stream, Context *c) const
     return value;
 }
 
-const QVariant *FilterExpressionPrivate::valueOf(Context *c, QVariant &scratch, TextMarks *lastText) const
+const QVariant *FilterExpressionPrivate::valueOf(Context *c, ScratchValue &scratch, TextMarks *lastText) const
 {
     if (m_filters.isEmpty()) {
         const VariablePrivate *variable = VariablePrivate::get(m_variable);
@@ -224,7 +225,7 @@ const QVariant *FilterExpressionPrivate::valueOf(Context *c, QVariant &scratch, 
     }
     OutputStream discard;
     scratch = evaluate(&discard, c, lastText);
-    return &scratch;
+    return &*scratch;
 }
 
 QVariant FilterExpression::resolve(Context *c) const
@@ -248,7 +249,7 @@ QVariantList FilterExpression::toList(Context *c) const
 bool FilterExpression::isTrue(Context *c) const
 {
     Q_D(const FilterExpression);
-    QVariant scratch;
+    ScratchValue scratch;
     return variantIsTrue(*d->valueOf(c, scratch));
 }
 

@@ -3,6 +3,7 @@
 
 #include "filter.h"
 #include "filterexpression.h"
+#include "variable_p.h"
 
 #include <QtCore/QAtomicInt>
 #include <QtCore/QSharedPointer>
@@ -40,7 +41,7 @@ public:
     QVariant evaluate(OutputStream *stream, Context *c, TextMarks *lastText = nullptr) const;
     /// The same value, looked at where it is stored when there is nothing
     /// to apply to it, or else made in @p scratch.
-    const QVariant *valueOf(Context *c, QVariant &scratch, TextMarks *lastText = nullptr) const;
+    const QVariant *valueOf(Context *c, ScratchValue &scratch, TextMarks *lastText = nullptr) const;
     // Refuses an argument a filter does not take and a missing one it needs.
     void checkArguments() const;
 

@@ -126,7 +126,7 @@ const QVariant *storedValue(const QVariant &container, const QString &key, KeyHa
 
 } // namespace
 
-const QVariant *VariablePrivate::lookUp(Context *c, QVariant &scratch) const
+const QVariant *VariablePrivate::lookUp(Context *c, ScratchValue &scratch) const
 {
     if (m_lookups.isEmpty())
         return &m_literal;
@@ -139,21 +139,21 @@ const QVariant *VariablePrivate::lookUp(Context *c, QVariant &scratch) const
     const QVariant *current = nullptr;
     if (root.size() == 2 && root.front() == u'Q' && root.back() == u't') {
         scratch = resolveQtEnum();
-        if (!scratch.isValid()) {
+        if (!scratch->isValid()) {
             scratch = missing(c, 1);
-            return &scratch;
+            return &*scratch;
         }
-        current = &scratch;
+        current = &*scratch;
         segment = 2;
     } else {
         current = ContextPrivate::get(c)->find(root);
         if (!current || heldTypeId(*current) == QMetaType::QString) {
             scratch = c->lookup(root);
-            current = &scratch;
+            current = &*scratch;
         }
         if (!holdsValue(*current)) {
             scratch = missing(c, 0);
-            return &scratch;
+            return &*scratch;
         }
     }
     // A loop rewrites its counters in place every turn, which a kept copy
@@ -168,11 +168,11 @@ const QVariant *VariablePrivate::lookUp(Context *c, QVariant &scratch) const
             // Moved in once found: the value looked into may lie in the scratch.
             QVariant found = MetaType::lookup(*current, key);
             scratch = std::move(found);
-            current = &scratch;
+            current = &*scratch;
         }
         if (!holdsValue(*current)) {
             scratch = missing(c, segment);
-            return &scratch;
+            return &*scratch;
         }
     }
     return current;
@@ -181,15 +181,15 @@ const QVariant *VariablePrivate::lookUp(Context *c, QVariant &scratch) const
 QVariant Variable::resolve(Context *c) const
 {
     Q_D(const Variable);
-    QVariant scratch;
+    ScratchValue scratch;
     const QVariant *value = d->lookUp(c, scratch);
     if (d->m_localize) {
         const QSharedPointer<AbstractLocalizer> localizer = c->localizer();
         if (localizer)
             return localizer->localize(*value);
     }
-    if (value == &scratch)
-        return scratch;
+    if (scratch && value == &*scratch)
+        return *std::move(scratch);
     return *value;
 }
 

@@ -8,8 +8,15 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
 
+#include <optional>
+
 namespace Vorlin
 {
+
+/// Room for a value a lookup has to make. Most lookups find their value
+/// where it is stored, and leave it unmade: an empty variant still costs a
+/// call to destroy.
+using ScratchValue = std::optional<QVariant>;
 
 class VariablePrivate
 {
@@ -34,7 +41,7 @@ public:
     /// The value the variable names, where it is stored when it is stored
     /// (in the context, in a container, the literal), or else in @p scratch;
     /// valid until the context or @p scratch change.
-    const QVariant *lookUp(Context *c, QVariant &scratch) const;
+    const QVariant *lookUp(Context *c, ScratchValue &scratch) const;
     /// What a lookup that failed at @p segment gives: nothing, or under
     /// strict mode an error naming the path and the part that failed.
     QVariant missing(const Context *c, int segment) const;

@@ -17,7 +17,7 @@ VariableNode::VariableNode(const FilterExpression &fe, QObject *parent)
 
 void VariableNode::render(OutputStream *stream, Context *c) const
 {
-    QVariant scratch;
+    ScratchValue scratch;
     FilterExpressionPrivate::TextMarks marks;
     const QVariant *value = FilterExpressionPrivate::get(m_filterExpression)->valueOf(c, scratch, &marks);
     if (!holdsValue(*value))
