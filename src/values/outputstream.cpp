@@ -278,15 +278,24 @@ Q_NEVER_INLINE void charge(RenderBudget &budget, QStringView text)
     budget.chargeOutput(text);
 }
 
-VORLIN_FLATTEN void append(const OutputTarget &target, QStringView text)
+// Written text counts against a limited render before it is written, and a
+// text stream that pads takes every write itself.
+Q_NEVER_INLINE void appendChargedOrStreamed(const OutputTarget &target, QStringView text)
 {
-    // Written text counts against a limited render before it is written.
     if (target.budget)
         charge(*target.budget, text);
     if (target.string)
         appendInPlace(*target.string, text);
     else
         *target.textStream << text;
+}
+
+VORLIN_FLATTEN void append(const OutputTarget &target, QStringView text)
+{
+    if (Q_LIKELY(!target.budget && target.string))
+        appendInPlace(*target.string, text);
+    else
+        appendChargedOrStreamed(target, text);
 }
 
 // Escaped text that cannot be written in place: a derived stream escapes by
