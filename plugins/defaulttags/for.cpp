@@ -55,7 +55,7 @@ Node *ForNodeFactory::createNode(const QString &tagContent, Parser *p)
     // The names may be written "a,b", "a, b" or "a , b"; one part needs no joining.
     const QString joined = inPosition == 2 ? parts.at(1) : parts.mid(1, inPosition - 1).join(QLatin1Char(' '));
     QStringList loopVariables;
-    for (const QStringView name : QStringView(joined).split(u',')) {
+    for (const QStringView name : QStringView(joined).tokenize(u',')) {
         const QStringView trimmed = name.trimmed();
         if (!isPlainName(trimmed)) {
             throw tagError(QStringLiteral("for"),

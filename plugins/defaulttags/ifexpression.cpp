@@ -95,17 +95,16 @@ class IfExpressionParser
 public:
     IfExpressionParser(const QStringList &arguments, Parser *p)
         : m_parser(p)
+        // Shared until a two-word operator is joined, which most conditions lack.
+        , m_tokens(arguments)
     {
-        m_tokens.reserve(arguments.size());
-        for (qsizetype i = 0; i < arguments.size(); ++i) {
-            const QString &word = arguments.at(i);
-            const QString next = i + 1 < arguments.size() ? arguments.at(i + 1) : QString();
+        for (qsizetype i = 0; i + 1 < m_tokens.size(); ++i) {
+            const QString &word = m_tokens.at(i);
+            const QString &next = m_tokens.at(i + 1);
             if ((word == QLatin1String("not") && next == QLatin1String("in"))
                 || (word == QLatin1String("is") && next == QLatin1String("not"))) {
-                m_tokens.append(word + QLatin1Char(' ') + next);
-                ++i;
-            } else {
-                m_tokens.append(word);
+                m_tokens[i] = word + QLatin1Char(' ') + next;
+                m_tokens.removeAt(i + 1);
             }
         }
     }

@@ -194,6 +194,7 @@ Lexer::State Lexer::step(State state, char16_t c)
 void Lexer::reset()
 {
     m_tokenList.clear();
+    m_recentTagTexts.fill(QString());
     m_lineCount = 0;
     m_lineStart = 0;
     m_processedChars = 0;
@@ -264,7 +265,19 @@ void Lexer::finalizeToken(int nextPosition, bool withSyntax)
     const QStringView content = QStringView(m_templateString)
                                     .mid(m_startSyntaxPosition + 1, m_endSyntaxPosition - m_startSyntaxPosition - 3);
     // A tag closes on the line it opens, so its line starts before its brace.
-    m_tokenList.append({tokenType, m_lineCount, content.trimmed().toString(), m_startSyntaxPosition - 1 - m_lineStart});
+    m_tokenList.append({tokenType, m_lineCount, sharedTagText(content.trimmed()), m_startSyntaxPosition - 1 - m_lineStart});
+}
+
+QString Lexer::sharedTagText(QStringView text)
+{
+    if (text.isEmpty())
+        return QString();
+    const size_t slot = (size_t(text.size()) * 31 + text.front().unicode() + text.back().unicode() * 7)
+        % std::tuple_size_v<decltype(m_recentTagTexts)>;
+    QString &recent = m_recentTagTexts[slot];
+    if (recent != text)
+        recent = text.toString();
+    return recent;
 }
 
 } // namespace Vorlin

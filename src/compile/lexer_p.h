@@ -5,6 +5,9 @@
 
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QStringView>
+
+#include <array>
 
 namespace Vorlin
 {
@@ -59,9 +62,14 @@ private:
     void finalizeToken();
     void finalizeTokenWithTrimmedWhitespace();
     void finalizeToken(int nextPosition, bool withSyntax);
+    QString sharedTagText(QStringView text);
 
     QString m_templateString;
     QList<Token> m_tokenList;
+    /// Texts of recent tags and variables, in slots chosen by their length
+    /// and ends: tags repeat ("endif", "user.name"), and a repeat shares the
+    /// string of the last one instead of a copy of its own.
+    std::array<QString, 64> m_recentTagTexts;
     bool m_smartTrim = false;
     int m_lineCount = 0;
     int m_lineStart = 0;

@@ -150,6 +150,8 @@ NodeList ParserPrivate::parse(QObject *parent, const QStringList &stopAt)
     const DepthGuard guard(m_depth);
 
     NodeList list;
+    // Most bodies hold a few nodes: room for them spares the first regrowths.
+    list.reserve(6);
     while (!m_tokenList.isEmpty()) {
         const Token token = m_tokenList.takeFirst();
         m_lastLine = token.line;
@@ -183,9 +185,8 @@ void ParserPrivate::appendNodeFor(NodeList &list, const Token &token, QObject *p
         node = nodeForVariableToken(token, parent);
         break;
     default: {
-        // A bare tag's name shares the token's text.
-        const QString tagName = token.content.left(tagNameOf(token).size());
-        node = nodeForBlockToken(token, tagName, stopAt);
+        QString tagName;
+        node = nodeForBlockToken(token, stopAt, tagName);
         node->setParent(parent);
         node->setTagName(tagName);
         break;
@@ -244,15 +245,20 @@ FilterExpression &ParserPrivate::compiledExpression(const QString &text)
     return entry->second;
 }
 
-Node *ParserPrivate::nodeForBlockToken(const Token &token, const QString &tagName, const QStringList &stopAt)
+Node *ParserPrivate::nodeForBlockToken(const Token &token, const QStringList &stopAt, QString &tagName)
 {
     Q_Q(Parser);
-    if (tagName.isEmpty())
+    const QStringView name = tagNameOf(token);
+    if (name.isEmpty())
         throw Exception(ErrEmptyBlockTag,
                         locate(QStringLiteral("Empty block tag before \"%1\"").arg(token.content.left(20)), token.line),
                         positionOf(token));
 
-    AbstractNodeFactory *factory = m_nodeFactories.value(tagName);
+    // The key only looks the name up and is gone before the token; the node
+    // shares the text its factory is listed under.
+    const auto entry = m_nodeFactories.constFind(QString::fromRawData(name.data(), name.size()));
+    AbstractNodeFactory *factory = entry != m_nodeFactories.cend() ? entry.value() : nullptr;
+    tagName = factory ? entry.key() : name.toString();
     if (!factory)
         q->invalidBlockTag(token, tagName, stopAt);
 

@@ -48,7 +48,8 @@ public:
     /// Keeps @p error and lets parsing go on after @p token, when the engine
     /// asks for every error of a template.
     bool recover(const Exception &error, const Token &token);
-    Node *nodeForBlockToken(const Token &token, const QString &tagName, const QStringList &stopAt);
+    /// The node of a block tag, and in @p tagName the tag's name.
+    Node *nodeForBlockToken(const Token &token, const QStringList &stopAt, QString &tagName);
     Node *nodeForVariableToken(const Token &token, QObject *parent);
     /// The expression of @p text, compiled the first time it is asked for.
     FilterExpression &compiledExpression(const QString &text);

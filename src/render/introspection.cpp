@@ -6,6 +6,7 @@
 #include "variable_p.h"
 
 #include <QtCore/QSet>
+#include <QtCore/QVarLengthArray>
 
 #include <algorithm>
 #include <utility>
@@ -17,8 +18,10 @@ class IntrospectorPrivate
 {
 public:
     TemplateIntrospection result;
-    /// Names bound around the node being visited, innermost last.
-    QList<QSet<QString>> scopes;
+    /// Names bound around the node being visited, innermost last. Loops
+    /// look into every body they compile, so shallow nesting costs no
+    /// allocation.
+    QVarLengthArray<QSet<QString>, 4> scopes;
     const Node *current = nullptr;
     /// The blocks around the node being visited, innermost last.
     QStringList blocks;
