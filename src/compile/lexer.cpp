@@ -194,7 +194,7 @@ Lexer::State Lexer::step(State state, char16_t c)
 void Lexer::reset()
 {
     m_tokenList.clear();
-    m_recentTagTexts.fill(QString());
+    m_recentTagTexts.clear();
     m_lineCount = 0;
     m_lineStart = 0;
     m_processedChars = 0;
@@ -272,9 +272,7 @@ QString Lexer::sharedTagText(QStringView text)
 {
     if (text.isEmpty())
         return QString();
-    const size_t slot = (size_t(text.size()) * 31 + text.front().unicode() + text.back().unicode() * 7)
-        % std::tuple_size_v<decltype(m_recentTagTexts)>;
-    QString &recent = m_recentTagTexts[slot];
+    QString &recent = m_recentTagTexts.slotFor(text).text;
     if (recent != text)
         recent = text.toString();
     return recent;

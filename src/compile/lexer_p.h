@@ -2,12 +2,13 @@
 #define VORLIN_LEXER_H
 
 #include "parser.h"
+#include "recenttexts_p.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringView>
 
-#include <array>
+#include <variant>
 
 namespace Vorlin
 {
@@ -66,10 +67,9 @@ private:
 
     QString m_templateString;
     QList<Token> m_tokenList;
-    /// Texts of recent tags and variables, in slots chosen by their length
-    /// and ends: tags repeat ("endif", "user.name"), and a repeat shares the
-    /// string of the last one instead of a copy of its own.
-    std::array<QString, 64> m_recentTagTexts;
+    /// A repeated tag or variable shares the string of the last one instead
+    /// of a copy of its own.
+    RecentTexts<std::monostate> m_recentTagTexts;
     bool m_smartTrim = false;
     int m_lineCount = 0;
     int m_lineStart = 0;

@@ -90,6 +90,7 @@ void ParserPrivate::openLibrary(TagLibraryInterface *library)
     Engine *engine = this->engine();
     // The library may replace a filter that compiled expressions hold.
     m_compiledExpressions.clear();
+    m_recentExpressions.clear();
 
     const QHash<QString, AbstractNodeFactory *> factories = library->tagFactories(QString());
     for (auto it = factories.cbegin(); it != factories.cend(); ++it) {
@@ -232,6 +233,9 @@ Node *ParserPrivate::nodeForVariableToken(const Token &token, QObject *parent)
 FilterExpression &ParserPrivate::compiledExpression(const QString &text)
 {
     Q_Q(Parser);
+    auto &recent = m_recentExpressions.slotFor(text);
+    if (recent.value && recent.text == text)
+        return *recent.value;
     const auto [entry, added] = m_compiledExpressions.try_emplace(text);
     if (added) {
         try {
@@ -242,6 +246,7 @@ FilterExpression &ParserPrivate::compiledExpression(const QString &text)
             throw;
         }
     }
+    recent = {entry->first, &entry->second};
     return entry->second;
 }
 

@@ -4,6 +4,7 @@
 #include "exception.h"
 #include "filterexpression.h"
 #include "parser.h"
+#include "recenttexts_p.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -71,6 +72,8 @@ public:
     /// Every filter expression compiled so far, by its text. Its entries
     /// stay where they are as it grows.
     std::unordered_map<QString, FilterExpression> m_compiledExpressions;
+    /// The entries asked for lately, found again without hashing their text.
+    RecentTexts<FilterExpression *> m_recentExpressions;
     /// Every name in a variable's path so far: one text for each, which
     /// lookups while rendering tell apart by its address.
     QSet<QString> m_names;
