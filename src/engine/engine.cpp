@@ -31,6 +31,24 @@ bool isSafeLibraryName(const QString &name)
         && !name.contains(QLatin1String("..")) && !name.contains(QChar(0));
 }
 
+// The entries of @p dir whose names start with @p name, whatever their letter
+// case and in QDir's order, as a name filter of @p name and a star lists
+// them. A filter is compiled to a regular expression on every listing, which
+// cost more than the rest of setting up an engine; a name holding wildcards
+// keeps their meaning.
+QStringList entriesStartingWith(const QDir &dir, const QString &name)
+{
+    if (name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?')) || name.contains(QLatin1Char('[')))
+        return dir.entryList({name + QLatin1Char('*')});
+    QStringList matches;
+    const QStringList entries = dir.entryList();
+    for (const QString &entry : entries) {
+        if (entry.startsWith(name, Qt::CaseInsensitive))
+            matches.append(entry);
+    }
+    return matches;
+}
+
 } // namespace
 
 EnginePrivate::EnginePrivate(Engine *engine)
@@ -118,7 +136,7 @@ PluginHandle EnginePrivate::loadCppLibrary(const QString &name)
         if (!pluginDir.exists())
             continue;
 
-        const QStringList candidates = pluginDir.entryList({name + QLatin1Char('*')});
+        const QStringList candidates = entriesStartingWith(pluginDir, name);
         if (candidates.isEmpty())
             continue;
 

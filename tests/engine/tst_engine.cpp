@@ -272,6 +272,13 @@ void TestEngine::loadPluginLibrary_data()
         << QStringList{QStringLiteral("p1/enginetest_a.so=notlib"), QStringLiteral("p1/enginetest_b.so=taglib"),
                        QStringLiteral("p2/enginetest.so=taglib")}
         << twoRoots << QStringLiteral("enginetest") << true;
+    QTest::newRow("letter case of the file does not matter")
+        << QStringList{QStringLiteral("p1/EngineTest.so=taglib")} << oneRoot << QStringLiteral("enginetest") << true;
+    QTest::newRow("name order ignores letter case")
+        << QStringList{QStringLiteral("p1/enginetest_B.so=taglib"), QStringLiteral("p1/enginetest_a.so=notlib")}
+        << oneRoot << QStringLiteral("enginetest") << false;
+    QTest::newRow("a wildcard in the name matches")
+        << QStringList{QStringLiteral("p1/enginetest.so=taglib")} << oneRoot << QStringLiteral("engine?est") << true;
     QTest::newRow("missing plugin directory is passed over")
         << QStringList{QStringLiteral("p2/enginetest.so=taglib")} << twoRoots << QStringLiteral("enginetest") << true;
 }
