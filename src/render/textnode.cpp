@@ -1,6 +1,8 @@
 #include "node.h"
 
 #include "outputstream.h"
+#include "outputtarget_p.h"
+#include "stringappend_p.h"
 
 namespace Vorlin
 {
@@ -14,6 +16,12 @@ TextNode::TextNode(const QString &content, QObject *parent)
 void TextNode::render(OutputStream *stream, Context *c) const
 {
     Q_UNUSED(c)
+    // Straight into the string of a render that writes into one.
+    const OutputTarget *target = OutputTarget::installedIn(*stream);
+    if (target && target->string && !target->budget) {
+        StringAppend::appendInPlace(*target->string, m_content);
+        return;
+    }
     (*stream) << m_content;
 }
 

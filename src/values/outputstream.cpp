@@ -3,6 +3,7 @@
 #include "outputtarget_p.h"
 #include "renderbudget_p.h"
 #include "safestring.h"
+#include "stringappend_p.h"
 
 #include <QtCore/QTextStream>
 #include <QtCore/qalgorithms.h>
@@ -25,6 +26,12 @@
 namespace Vorlin
 {
 
+Q_NEVER_INLINE QChar *StringAppend::growByResize(QString &out, qsizetype size)
+{
+    out.resize(size);
+    return out.data();
+}
+
 OutputStream::OutputStream()
     : m_stream(nullptr)
 {
@@ -39,6 +46,9 @@ OutputStream::~OutputStream() = default;
 
 namespace
 {
+
+using StringAppend::appendInPlace;
+using StringAppend::grow;
 
 // The entity of each character that needs one, by character: all lie below 64.
 constexpr auto entities = [] {
@@ -122,54 +132,6 @@ constexpr qsizetype longestEntity = [] {
         longest = std::max(longest, entities[ch].size());
     return longest;
 }();
-
-// Growing by resize keeps Qt's geometric growth of the capacity. Out of the
-// way of the writes that fit.
-Q_NEVER_INLINE QChar *growByResize(QString &out, qsizetype size)
-{
-    out.resize(size);
-    return out.data();
-}
-
-// Room for @p size more characters at the end of @p out, to be written.
-Q_ALWAYS_INLINE QChar *grow(QString &out, qsizetype size)
-{
-    QString::DataPointer &data = out.data_ptr();
-    const qsizetype start = data.size;
-    // Most writes fit in the room the string has: its length moves on, and
-    // the terminating null with it, as resize would do without a call.
-    if (!data.needsDetach() && data.freeSpaceAtEnd() > size) {
-        data.size = start + size;
-        data.data()[data.size] = u'\0';
-        return reinterpret_cast<QChar *>(data.data() + start);
-    }
-    return growByResize(out, start + size) + start;
-}
-
-// Copies @p size characters. Most writes are short: up to sixteen
-// characters go as two fixed-size copies that meet or overlap, without a
-// call.
-Q_ALWAYS_INLINE void copyCharacters(char16_t *to, const char16_t *from, qsizetype size)
-{
-    if (size >= 8 && size <= 16) {
-        std::memcpy(to, from, 8 * sizeof(char16_t));
-        std::memcpy(to + size - 8, from + size - 8, 8 * sizeof(char16_t));
-    } else if (size >= 4 && size < 8) {
-        std::memcpy(to, from, 4 * sizeof(char16_t));
-        std::memcpy(to + size - 4, from + size - 4, 4 * sizeof(char16_t));
-    } else if (size < 4) {
-        for (qsizetype i = 0; i < size; ++i)
-            to[i] = from[i];
-    } else {
-        std::memcpy(to, from, size * sizeof(char16_t));
-    }
-}
-
-Q_ALWAYS_INLINE void appendInPlace(QString &out, QStringView text)
-{
-    if (!text.isEmpty())
-        copyCharacters(reinterpret_cast<char16_t *>(grow(out, text.size())), text.utf16(), text.size());
-}
 
 // The length of @p text escaped, its first special character at @p special.
 qsizetype escapedSize(QStringView text, qsizetype special)

@@ -28,11 +28,6 @@ QTextStream *&OutputTarget::heldBy(OutputStream &stream)
     return stream.m_stream;
 }
 
-const OutputTarget *OutputTarget::installedIn(const OutputStream &stream)
-{
-    return installedIn(stream.m_stream);
-}
-
 OutputTarget::Scope::Scope(OutputStream *stream)
     : m_stream(*stream)
     , m_held(heldBy(m_stream))

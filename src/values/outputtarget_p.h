@@ -1,6 +1,7 @@
 #ifndef VORLIN_OUTPUTTARGET_P_H
 #define VORLIN_OUTPUTTARGET_P_H
 
+#include "outputstream.h"
 #include "stackdepth_p.h"
 
 #include <QtCore/QtGlobal>
@@ -13,7 +14,6 @@ QT_END_NAMESPACE
 namespace Vorlin
 {
 
-class OutputStream;
 class RenderBudget;
 
 /// Where the writes of an output stream go and what they are charged to.
@@ -27,7 +27,7 @@ struct OutputTarget {
     class Scope;
 
     /// The target a render installed in @p stream, or null.
-    static const OutputTarget *installedIn(const OutputStream &stream);
+    static const OutputTarget *installedIn(const OutputStream &stream) { return installedIn(stream.m_stream); }
 
     /// The target installed in a stream whose member holds @p held, or null.
     static const OutputTarget *installedIn(QTextStream *held)
