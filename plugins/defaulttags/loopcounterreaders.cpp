@@ -44,11 +44,13 @@ bool isTransparent(const Node *node)
         &typeid(RegroupNode), &typeid(ResetCycleNode), &typeid(SpacelessNode), &typeid(WidthRatioNode),
         &typeid(WithNode)};
     const std::type_info &kind = typeid(*node);
+    if (std::any_of(kinds.cbegin(), kinds.cend(), [&](const std::type_info *k) { return *k == kind; }))
+        return true;
     // A named cycle sets the scope that already holds its name: named
     // forloop, it would set an enclosing loop's value in place of this one's.
     if (kind == typeid(CycleNode))
         return static_cast<const CycleNode *>(node)->name() != loopCountersName();
-    return std::any_of(kinds.cbegin(), kinds.cend(), [&](const std::type_info *k) { return *k == kind; });
+    return false;
 }
 
 // What a read of a path from the counters does with them: reads one of
@@ -63,9 +65,13 @@ LoopCountersUse useOf(const QStringList &path)
 LoopCountersUse loopCountersUse(const NodeList &body)
 {
     for (const Node *node : body) {
-        // The nodes of a tag's bodies are its children.
+        if (!isTransparent(node))
+            return LoopCountersUse::Value;
+        // The nodes of a tag's bodies are its children; most nodes have none.
+        if (node->children().isEmpty())
+            continue;
         const QList<Node *> nested = node->findChildren<Node *>();
-        if (!isTransparent(node) || !std::all_of(nested.cbegin(), nested.cend(), isTransparent))
+        if (!std::all_of(nested.cbegin(), nested.cend(), isTransparent))
             return LoopCountersUse::Value;
     }
     const QList<QStringList> reads = Introspector::pathsFrom(body, loopCountersName());

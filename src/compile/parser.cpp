@@ -180,7 +180,9 @@ void ParserPrivate::appendNodeFor(NodeList &list, const Token &token, QObject *p
     Node *node = nullptr;
     switch (token.tokenType) {
     case TextToken:
-        extendNodeList(list, new TextNode(token.content, parent), token);
+        // Text never has to lead, nor does it make the list hold more than
+        // text: it needs none of the checks on the way in.
+        list.QList<Node *>::append(new TextNode(token.content, parent));
         return;
     case VariableToken:
         node = nodeForVariableToken(token, parent);

@@ -51,6 +51,7 @@ private Q_SLOTS:
 
     void renderTemplates_data();
     void renderTemplates();
+    void repeatedTextsKeepTheirOwn();
     void brokenTemplates_data();
     void brokenTemplates();
     void compileErrorRecovery_data();
@@ -273,6 +274,25 @@ void TestParser::renderTemplates()
     Context c;
     c.insert(QStringLiteral("v"), QStringLiteral("V"));
     QCOMPARE(t->render(&c), expected);
+}
+
+void TestParser::repeatedTextsKeepTheirOwn()
+{
+    // Far more texts than compiling keeps at hand, many alike in length and
+    // at both ends and the middle, each written next to itself and again
+    // much later.
+    QString content;
+    QString expected;
+    Context c;
+    for (int i = 0; i < 300; ++i) {
+        const QString name = QStringLiteral("a%1b").arg(i, 3, 10, QLatin1Char('0'));
+        c.insert(name, QString::number(i));
+        content += QStringLiteral("{{ %1 }}{% outer %}{{ %1 }}{% endouter %};").arg(name);
+        expected += QStringLiteral("%1[%1];").arg(i);
+    }
+    const Template t = m_engine->newTemplate(content + content, QStringLiteral("page"));
+    QCOMPARE(t->errorString(), QString());
+    QCOMPARE(t->render(&c), expected + expected);
 }
 
 void TestParser::brokenTemplates_data()
