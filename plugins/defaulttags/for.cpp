@@ -44,29 +44,42 @@ bool isPlainName(QStringView name)
 
 } // namespace
 
-Node *ForNodeFactory::createNode(const QString &tagContent, Parser *p)
+ForNodeFactory::Header ForNodeFactory::headerOf(const QString &tagContent) const
 {
     const QStringList parts = smartSplit(tagContent);
-    const bool reversed = parts.size() > 1 && parts.last() == QLatin1String("reversed");
-    const qsizetype inPosition = parts.size() - (reversed ? 3 : 2);
+    Header header;
+    header.reversed = parts.size() > 1 && parts.last() == QLatin1String("reversed");
+    const qsizetype inPosition = parts.size() - (header.reversed ? 3 : 2);
     if (parts.size() < 4 || parts.at(inPosition) != QLatin1String("in"))
         throwFormatError(tagContent);
 
     // The names may be written "a,b", "a, b" or "a , b"; one part needs no joining.
     const QString joined = inPosition == 2 ? parts.at(1) : parts.mid(1, inPosition - 1).join(QLatin1Char(' '));
-    QStringList loopVariables;
     for (const QStringView name : QStringView(joined).tokenize(u',')) {
         const QStringView trimmed = name.trimmed();
         if (!isPlainName(trimmed)) {
             throw tagError(QStringLiteral("for"),
                            QStringLiteral("received an invalid loop variable \"%1\": %2").arg(trimmed, tagContent));
         }
-        loopVariables.append(trimmed.size() == joined.size() ? joined : trimmed.toString());
+        header.loopVariables.append(trimmed.size() == joined.size() ? joined : trimmed.toString());
     }
+    header.sequence = parts.at(inPosition + 1);
+    return header;
+}
+
+Node *ForNodeFactory::createNode(const QString &tagContent, Parser *p)
+{
+    // Read anew only when it differs from the last: a copy, as the body may
+    // hold loops of its own.
+    if (tagContent != m_lastContent) {
+        m_lastHeader = headerOf(tagContent);
+        m_lastContent = tagContent;
+    }
+    const Header header = m_lastHeader;
 
     const QString tag = QStringLiteral("for");
     auto node = compileForTag(tag, [&] {
-        return std::make_unique<ForNode>(loopVariables, parts.at(inPosition + 1), p, reversed);
+        return std::make_unique<ForNode>(header.loopVariables, header.sequence, p, header.reversed);
     });
     const auto [loop, empty] = parseTwoBodies(tag, node.get(), QStringLiteral("empty"),
                                               QStringLiteral("endfor"), p);

@@ -20,6 +20,19 @@ class ForNodeFactory : public AbstractNodeFactory
     Q_OBJECT
 public:
     Node *createNode(const QString &tagContent, Parser *p) override;
+
+private:
+    /// What a for tag names: its loop variables, its sequence and its order.
+    struct Header {
+        QStringList loopVariables;
+        QString sequence;
+        bool reversed = false;
+    };
+    Header headerOf(const QString &tagContent) const;
+
+    /// The tag read last and what it names: loops are often written alike.
+    QString m_lastContent;
+    Header m_lastHeader;
 };
 
 class ForNode : public Node

@@ -12,10 +12,15 @@
 namespace Vorlin
 {
 
-QStringList IfNodeFactory::conditionOf(const QString &tagContent) const
+QStringList IfNodeFactory::conditionOf(const QString &tagContent)
 {
+    // Conditions repeat, and finding one again costs less than reading it.
+    const auto known = m_conditions.constFind(tagContent);
+    if (known != m_conditions.cend())
+        return *known;
     QStringList words = smartSplit(tagContent);
     words.removeFirst();
+    m_conditions.insert(tagContent, words);
     return words;
 }
 

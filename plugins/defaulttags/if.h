@@ -5,6 +5,8 @@
 
 #include <vorlin/node.h>
 
+#include <QtCore/QHash>
+
 namespace Vorlin
 {
 
@@ -23,7 +25,10 @@ public:
 
 private:
     /// The words of an if or elif tag after its name.
-    QStringList conditionOf(const QString &tagContent) const;
+    QStringList conditionOf(const QString &tagContent);
+
+    /// The words of every if and elif tag read so far, by the tag's text.
+    QHash<QString, QStringList> m_conditions;
 };
 
 class IfNode : public Node

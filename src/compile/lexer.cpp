@@ -51,6 +51,10 @@ Lexer::Lexer(const QString &templateString)
 QList<Token> Lexer::tokenize(TrimMode mode)
 {
     reset();
+    // Templates rarely have a token per less than a few dozen characters:
+    // room for one per 32 spares regrowing the list, which moves every
+    // token, at less room than a regrowth would leave unused.
+    m_tokenList.reserve(m_templateString.size() / 32);
     m_smartTrim = mode == SmartTrim;
     const QChar *text = m_templateString.constData();
     const int size = int(m_templateString.size());

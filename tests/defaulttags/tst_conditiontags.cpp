@@ -63,6 +63,13 @@ void TestConditionTags::ifTag_data()
            {{"s", QStringLiteral("ab")}}, QStringLiteral("y"));
     addRow("nested", QStringLiteral("{% if a %}{% if b %}ab{% else %}a{% endif %}{% endif %}"),
            {{"a", 1}}, QStringLiteral("a"));
+    addRow("conditions written again",
+           QStringLiteral("{% if a %}A{% endif %}{% if b %}B{% endif %}{% if a %}A{% elif b %}b{% endif %}"),
+           {{"b", true}}, QStringLiteral("Bb"));
+    addRow("condition written again after a load replaced its filter",
+           QStringLiteral("{% load vorlin_testtags %}{% if x|which == \"testtags\" %}1{% endif %}"
+                          "{% load vorlin_testoverrides %}{% if x|which == \"testtags\" %}2{% endif %}"),
+           {}, QStringLiteral("1"));
 
     // Containers are true when they hold something, whatever their type.
     addRow("non-empty QVariantList", QStringLiteral("{% if v %}y{% else %}n{% endif %}"),

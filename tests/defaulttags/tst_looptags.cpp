@@ -131,6 +131,14 @@ void TestLoopTags::forTag_data()
            QStringLiteral("{% for x in l %}{% if forloop.first %}{% cycle forloop as saved silent %}{% endif %}"
                           "{{ saved.counter }}{% endfor %}|{% for y in l %}{{ forloop.counter }}{% endfor %}"),
            {{"l", QVariantList{1, 2, 3}}}, QStringLiteral("111|123"));
+    addRow("loops written again",
+           QStringLiteral("{% for x in l %}{{ x }}{% endfor %}{% for x in l reversed %}{{ x }}{% endfor %}"
+                          "{% for x in l %}{{ x }}{% endfor %}"),
+           {{"l", QStringList{"a", "b"}}}, QStringLiteral("abbaab"));
+    addRow("loop written again after one with another loop inside",
+           QStringLiteral("{% for o in l %}{% for i in m %}{{ o }}{{ i }}{% endfor %}{% endfor %}"
+                          "{% for o in l %}{{ o }}{% endfor %}"),
+           {{"l", QStringList{"a", "b"}}, {"m", QVariantList{1}}}, QStringLiteral("a1b1ab"));
     addRow("outer value seen in the body", QStringLiteral("{% for x in l %}{{ y }}{% endfor %}"),
            {{"y", QStringLiteral("y")}, {"l", QVariantList{1, 2}}}, QStringLiteral("yy"));
 
