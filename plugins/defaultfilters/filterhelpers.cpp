@@ -6,6 +6,9 @@
 #include <vorlin/valuehelpers.h>
 
 #include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <limits>
 #include <optional>
 
@@ -182,29 +185,69 @@ QString convertedInSlices(const QString &text, Convert convert)
     return out;
 }
 
-// ASCII text, the usual case, changes case letter by letter; anything else
-// goes through the full Unicode rules. Null when the text is not ASCII.
+#ifdef __SSE2__
+// Of eight characters: a bit pair for each that is not ASCII, and the
+// characters with those from @p from to @p to changed to the other case.
+struct ChangedEight {
+    int nonAscii;
+    __m128i changed;
+};
+
+ChangedEight changedEight(const char16_t *at, char16_t from, char16_t to)
+{
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+    // Signed compares: characters past 0x7fff are not ASCII either way.
+    const __m128i ascii = _mm_and_si128(_mm_cmpgt_epi16(chunk, _mm_set1_epi16(-1)),
+                                        _mm_cmplt_epi16(chunk, _mm_set1_epi16(0x80)));
+    const __m128i inRange = _mm_and_si128(_mm_cmpgt_epi16(chunk, _mm_set1_epi16(qint16(from - 1))),
+                                          _mm_cmplt_epi16(chunk, _mm_set1_epi16(qint16(to + 1))));
+    return {_mm_movemask_epi8(ascii) ^ 0xffff,
+            _mm_xor_si128(chunk, _mm_and_si128(inRange, _mm_set1_epi16(0x20)))};
+}
+#endif
+
+// ASCII text, the usual case, changes case letter by letter, eight at a
+// time; anything else goes through the full Unicode rules. Null when the
+// text is not ASCII.
 std::optional<QString> asciiCaseChanged(const QString &text, char16_t from, char16_t to)
 {
     const char16_t *const begin = QStringView(text).utf16();
     const qsizetype size = text.size();
-    qsizetype first = 0;
-    for (; first < size && (begin[first] < from || begin[first] > to); ++first) {
-        if (begin[first] >= 0x80)
-            return std::nullopt;
-    }
     // Unchanged text is shared; changed text is made once, at its length.
-    if (first == size)
-        return text;
-    QString changed(size, Qt::Uninitialized);
-    char16_t *const out = reinterpret_cast<char16_t *>(changed.data());
-    std::copy(begin, begin + first, out);
-    for (qsizetype i = first; i < size; ++i) {
+    QString changed;
+    char16_t *out = nullptr;
+    const auto changeFrom = [&](qsizetype position) {
+        changed = QString(size, Qt::Uninitialized);
+        out = reinterpret_cast<char16_t *>(changed.data());
+        std::copy(begin, begin + position, out);
+    };
+    qsizetype i = 0;
+#ifdef __SSE2__
+    for (; i + 8 <= size; i += 8) {
+        const ChangedEight eight = changedEight(begin + i, from, to);
+        if (eight.nonAscii)
+            return std::nullopt;
+        if (!out) {
+            const __m128i same = _mm_cmpeq_epi16(eight.changed, _mm_loadu_si128(reinterpret_cast<const __m128i *>(begin + i)));
+            if (_mm_movemask_epi8(same) == 0xffff)
+                continue;
+            changeFrom(i);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), eight.changed);
+    }
+#endif
+    for (; i < size; ++i) {
         const char16_t unit = begin[i];
         if (unit >= 0x80)
             return std::nullopt;
-        out[i] = unit >= from && unit <= to ? char16_t(unit ^ 0x20) : unit;
+        const bool inRange = unit >= from && unit <= to;
+        if (inRange && !out)
+            changeFrom(i);
+        if (out)
+            out[i] = inRange ? char16_t(unit ^ 0x20) : unit;
     }
+    if (!out)
+        return text;
     return changed;
 }
 

@@ -74,6 +74,14 @@ void TestStringFilters::caseChanges_data()
     addFilterRow("lower", "{{ 'AbC ÉÀ'|lower }}", {}, "abc éà");
     addFilterRow("lower keeps safe", "{{ x|safe|lower }}", withText("<B>&AMP;"), "<b>&amp;");
     addFilterRow("upper", "{{ 'abc éà'|upper }}", {}, "ABC ÉÀ");
+    // ASCII text changes eight letters at a time: changes and the letters
+    // just outside the ranges, before, within and after the first eight.
+    addFilterRow("lower of longer ASCII", "{{ x|lower }}", withText("@AZ[`az{ HELLO, World!"), "@az[`az{ hello, world!");
+    addFilterRow("upper of longer ASCII", "{{ x|upper }}", withText("@AZ[`az{ hello, World!"), "@AZ[`AZ{ HELLO, WORLD!");
+    addFilterRow("upper with a change only after eight", "{{ x|upper }}", withText("12345678abc"), "12345678ABC");
+    addFilterRow("lower of unchanged ASCII", "{{ x|lower }}", withText("already lower case"), "already lower case");
+    addFilterRow("upper with non-ASCII after eight", "{{ x|upper }}", withText("abcdefgh ijk é"), "ABCDEFGH IJK É");
+    addFilterRow("lower with non-ASCII in the first eight", "{{ x|lower }}", withText("ÀBCDEFGHIJ"), "àbcdefghij");
     // Upper case turns entities into ones that do not exist: not safe.
     addFilterRow("upper drops safe mark", "{{ x|safe|upper }}", withText("<b>&amp;"),
                  "&lt;B&gt;&amp;AMP;", "<B>&AMP;");
