@@ -51,7 +51,7 @@ Node *IfNodeFactory::createNode(const QString &tagContent, Parser *p)
 
 void IfNode::addBranch(const QSharedPointer<IfExpression> &condition, const NodeList &body)
 {
-    m_branches.append({condition, body});
+    m_branches.emplaceBack(condition, body);
 }
 
 // A condition asks whether values exist, so strict mode does not apply to it.
