@@ -18,7 +18,7 @@ void TextNode::render(OutputStream *stream, Context *c) const
     Q_UNUSED(c)
     // Straight into the string of a render that writes into one.
     const OutputTarget *target = OutputTarget::installedIn(*stream);
-    if (target && target->string && !target->budget) {
+    if (target && target->appendsInPlace()) {
         StringAppend::appendInPlace(*target->string, m_content);
         return;
     }

@@ -254,7 +254,7 @@ Q_NEVER_INLINE void appendChargedOrStreamed(const OutputTarget &target, QStringV
 
 VORLIN_FLATTEN void append(const OutputTarget &target, QStringView text)
 {
-    if (Q_LIKELY(!target.budget && target.string))
+    if (Q_LIKELY(target.appendsInPlace()))
         appendInPlace(*target.string, text);
     else
         appendChargedOrStreamed(target, text);

@@ -46,6 +46,10 @@ struct OutputTarget {
     QString *string = nullptr;
     /// The budget of the limited render running on this thread, or null.
     RenderBudget *budget = nullptr;
+
+    /// Whether text goes straight into the string: there is one, and no
+    /// budget to charge first.
+    bool appendsInPlace() const { return string && !budget; }
     /// Whether the stream escapes by the base class's rule, which can be
     /// written in place, rather than by an override of escape().
     bool defaultEscaping = false;
